@@ -1,0 +1,129 @@
+#include "engine/app/App.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/Dump.h"
+#include "engine/app/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/prefs/AtomicFile.h"
+
+namespace engine {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+void OnSignal(int) { interrupted = 1; }
+
+class InterruptWatch final : public System {
+ public:
+  void OnInput() override {
+    if (interrupted) Runtime::Current().RequestQuit();
+  }
+};
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const AppHooks& hooks) {
+  CLI::App app{"Varkhold: a first-person horror game"};
+  bool headless = false;
+  std::string scene;
+  std::int64_t frames = 0;
+  double fixedDt = 0;
+  std::uint64_t seed = 0;
+  std::string dumpFile, dataDir, logFile, assetsDir;
+  std::vector<std::string> validate;
+  bool listTypes = false;
+
+  app.add_flag("--headless", headless, "Run without a window, GPU or sound device");
+  app.add_option("--scene", scene, "Start in this scene (name or build index)");
+  app.add_option("--frames", frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--fixed-dt", fixedDt, "Advance every frame by S seconds")->check(CLI::PositiveNumber);
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
+  app.add_option("--dump", dumpFile, "At exit, write every object and its fields as JSON to FILE");
+  app.add_option("--data-dir", dataDir, "Folder of the preferences and other saved data");
+  app.add_option("--log", logFile, "Also append the log to FILE");
+  app.add_option("--assets", assetsDir, "Assets folder (default: the game's own)");
+  app.add_option("--validate", validate, "Check scene and template files, report errors, and exit")
+      ->expected(1, -1);
+  app.add_flag("--list-types", listTypes, "Print every registered component type as JSON and exit");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  if (hooks.registerTypes) hooks.registerTypes();
+
+  if (listTypes) {
+    std::cout << TypeRegistry::Global().Describe().dump(2) << std::endl;
+    return 0;
+  }
+  if (!logFile.empty()) LogSink::SetFile(logFile);
+
+  RuntimeConfig config;
+  config.assetsDir = assetsDir;
+  config.dataDir = dataDir;
+  if (*seedOption) config.seed = seed;
+  else config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  config.headless = headless;
+  if (fixedDt > 0) config.fixedFrameTime = fixedDt;
+
+  std::unique_ptr<Runtime> runtime;
+  try {
+    runtime = std::make_unique<Runtime>(config);
+  } catch (const ContentErrorException& e) {
+    for (const auto& error : e.errors) std::cerr << error.Message() << std::endl;
+    return 2;
+  }
+
+  if (!validate.empty()) {
+    auto errors = ValidateFiles(*runtime->content, validate);
+    for (const auto& error : errors) std::cerr << error.Message() << std::endl;
+    if (errors.empty()) std::cout << validate.size() << " file(s) valid" << std::endl;
+    return errors.empty() ? 0 : 1;
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  runtime->AddSystem<InterruptWatch>();
+  if (hooks.onStart) hooks.onStart(*runtime);
+
+  int index = 0;
+  if (!scene.empty()) {
+    bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
+    index = numeric ? std::stoi(scene) : runtime->content->SceneIndex(scene);
+    if (index < 0 || index >= static_cast<int>(runtime->content->Build().scenes.size())) {
+      std::cerr << "--scene: no scene \"" << scene << "\" in the build (assets/build.json lists ";
+      for (std::size_t i = 0; i < runtime->content->Build().scenes.size(); ++i)
+        std::cerr << (i ? ", " : "") << runtime->content->Build().scenes[i].name;
+      std::cerr << ")" << std::endl;
+      return 2;
+    }
+  }
+  auto errors = runtime->scenes.LoadNow(index);
+  if (!errors.empty()) {
+    for (const auto& error : errors) std::cerr << error.Message() << std::endl;
+    return 1;
+  }
+
+  runtime->Run(frames);
+
+  if (!dumpFile.empty()) {
+    std::string error = WriteFileAtomically(dumpFile, DumpWorld(*runtime).dump(2) + "\n");
+    if (!error.empty()) {
+      std::cerr << "--dump: " << error << std::endl;
+      return 1;
+    }
+  }
+  runtime.reset();
+  return 0;
+}
+
+}  // namespace engine

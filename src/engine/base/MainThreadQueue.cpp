@@ -1,0 +1,24 @@
+#include "engine/base/MainThreadQueue.h"
+
+namespace engine {
+
+void MainThreadQueue::Post(std::function<void()> callback) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(callback));
+}
+
+void MainThreadQueue::Drain() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(pending_);
+  }
+  for (auto& callback : batch) callback();
+}
+
+bool MainThreadQueue::Empty() const {
+  std::lock_guard lock(mutex_);
+  return pending_.empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/app/App.h"
+#include "engine/app/Demo.h"
+#include "game/GameTypes.h"
+
+int main(int argc, char** argv) {
+  engine::AppHooks hooks;
+  hooks.registerTypes = [] {
+    engine::RegisterEngineTypes();
+    Varkhold::RegisterGameTypes();
+  };
+  return engine::RunApp(argc, argv, hooks);
+}
