@@ -1,5 +1,5 @@
 #include "engine/app/App.h"
-#include "engine/app/Demo.h"
+#include "engine/app/EngineSetup.h"
 #include "game/GameTypes.h"
 
 int main(int argc, char** argv) {

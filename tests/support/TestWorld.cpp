@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "engine/app/Demo.h"
+#include "engine/app/EngineSetup.h"
 #include "game/GameTypes.h"
 
 namespace testing_support {

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/Dump.h"
+#include "engine/app/EngineSetup.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
@@ -39,6 +40,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::string dumpFile, dataDir, logFile, assetsDir;
   std::vector<std::string> validate;
   bool listTypes = false;
+  AppOptions options;
 
   app.add_flag("--headless", headless, "Run without a window, GPU or sound device");
   app.add_option("--scene", scene, "Start in this scene (name or build index)");
@@ -52,6 +54,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   app.add_option("--validate", validate, "Check scene and template files, report errors, and exit")
       ->expected(1, -1);
   app.add_flag("--list-types", listTypes, "Print every registered component type as JSON and exit");
+  app.add_option("--screenshot", options.screenshotFile, "Write a PNG of a frame to FILE (with --at-frame)");
+  app.add_option("--at-frame", options.screenshotFrame, "The frame --screenshot captures");
+  app.add_option("--input", options.inputFile, "Play a scripted input timeline from FILE");
+  app.add_flag("--offline", options.offline, "Run as if the device had no network");
+  app.add_option("--ads-profile", options.adsProfile, "Ad networks' fill, latency and revenue profile (JSON)");
+  app.add_option("--remote-config", options.remoteConfigFile, "Remote configuration served to the game (JSON)");
+  app.add_flag("--analytics-unavailable", options.analyticsUnavailable,
+               "Make the analytics dependency check fail");
+  app.add_option("--controller", options.controller, "Override the scene's controller type")
+      ->check(CLI::IsMember({"mobile", "pc"}));
 
   try {
     app.parse(argc, argv);
@@ -74,6 +86,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   else config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.headless = headless;
   if (fixedDt > 0) config.fixedFrameTime = fixedDt;
+  config.app = options;
 
   std::unique_ptr<Runtime> runtime;
   try {
@@ -93,6 +106,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   runtime->AddSystem<InterruptWatch>();
+  InstallEngineSystems(*runtime);
   if (hooks.onStart) hooks.onStart(*runtime);
 
   int index = 0;

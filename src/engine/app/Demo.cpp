@@ -35,10 +35,4 @@ void Heartbeat::Beat() {
   Log(message + " " + std::to_string(beats));
 }
 
-void RegisterEngineTypes() {
-  auto& registry = TypeRegistry::Global();
-  registry.Add<Spinner>("Spinner");
-  registry.Add<Heartbeat>("Heartbeat");
-}
-
 }  // namespace engine

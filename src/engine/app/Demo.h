@@ -25,7 +25,4 @@ class Heartbeat final : public Component {
   void Beat();
 };
 
-// Registers the engine's own component types.
-void RegisterEngineTypes();
-
 }  // namespace engine

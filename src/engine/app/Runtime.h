@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/app/System.h"
@@ -25,6 +26,18 @@
 
 namespace engine {
 
+// Program options that engine systems read (set from the command line by the program).
+struct AppOptions {
+  std::string screenshotFile;      // --screenshot FILE
+  std::int64_t screenshotFrame = -1;  // --at-frame N
+  std::string inputFile;           // --input FILE: scripted input timeline
+  bool offline = false;            // --offline: no network reachability
+  std::string adsProfile;          // --ads-profile FILE
+  std::string remoteConfigFile;    // --remote-config FILE
+  bool analyticsUnavailable = false;  // --analytics-unavailable
+  std::string controller;          // --controller mobile|pc ("" keeps the scene's)
+};
+
 struct RuntimeConfig {
   std::filesystem::path assetsDir;  // empty: DefaultAssetsDir()
   std::filesystem::path dataDir;    // empty: DefaultDataDir()
@@ -32,6 +45,7 @@ struct RuntimeConfig {
   bool headless = true;
   // Every frame advances by exactly this much (scripted runs, tests); otherwise the wall clock.
   std::optional<double> fixedFrameTime;
+  AppOptions app;
 };
 
 // The assets folder: $VARKHOLD_ASSETS, else the one next to the sources this was built from.
