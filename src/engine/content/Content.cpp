@@ -275,7 +275,10 @@ class Builder final : public LoadContext, public ValidationReport {
       go->transform.SetParent(parent, false);
     else
       roots.push_back(go);
-    if (!id.empty()) RegisterId(id, go, nullptr);
+    if (!id.empty()) {
+      Segment seg(*this, "id");
+      RegisterId(id, go, nullptr);
+    }
     ApplyCommon(j, *go, parent != nullptr);
     if (j.contains("components")) BuildComponents(j["components"], *go);
     if (j.contains("children")) BuildChildren(j["children"], *go);
@@ -556,6 +559,7 @@ class Builder final : public LoadContext, public ValidationReport {
         Error("expected the name as a string");
     }
     if (!id.empty()) {
+      Segment idSeg(*this, "id");
       go->id = id;
       RegisterId(id, go, nullptr);
       for (auto& [local, entry] : inner->ids) RegisterId(id + "/" + local, entry.object, entry.component);

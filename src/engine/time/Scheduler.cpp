@@ -175,7 +175,14 @@ void Scheduler::SuspendCurrentUntil(std::coroutine_handle<> leaf, std::function<
   predicates_.push_back({currentIndex_, current_->token});
 }
 
+namespace {
+// Frame times add up with rounding error; a wait that ends within this of "now" is due, so
+// ten 0.05 s frames reach a 0.5 s wait.
+constexpr double kDueSlack = 1e-6;
+}  // namespace
+
 void Scheduler::RunTimed(TimedQueue& queue, double now) {
+  now += kDueSlack;
   std::vector<Timed> later;
   while (!queue.empty() && queue.top().due <= now) {
     Timed entry = queue.top();
@@ -257,7 +264,7 @@ void Scheduler::RunDelayed() {
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < delayed_.size(); ++i) {
     const Delayed& d = delayed_[i];
-    if (!d.cancelled && d.order < passLimit_ && d.due <= clock_.time) due.push_back(i);
+    if (!d.cancelled && d.order < passLimit_ && d.due <= clock_.time + kDueSlack) due.push_back(i);
   }
   std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
     const Delayed &x = delayed_[a], &y = delayed_[b];

@@ -1,0 +1,183 @@
+// Scene and template content: building, references, templates and every kind of error.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/content/FieldCodec.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+enum class Mood { Calm = 0, Scared = 2 };
+
+class Sample : public Component {
+ public:
+  int count = 1;
+  float speed = 2.5f;
+  bool flag = false;
+  std::string label;
+  Mood mood = Mood::Calm;
+  Vector3 offset{0, 0, 0};
+  Color tint;
+  Ref<GameObject> other;
+  Ref<Transform> spot;
+  Ref<Sample> partner;
+  std::vector<Ref<Transform>> points;
+  Event onUse;
+  Template spawn;
+  int used = 0;
+  int awakes = 0;
+
+  static void Register(TypeBuilder<Sample>& t) {
+    t.Field("count", &Sample::count)
+        .Field("speed", &Sample::speed)
+        .Field("flag", &Sample::flag)
+        .Field("label", &Sample::label)
+        .Field("mood", &Sample::mood)
+        .Field("offset", &Sample::offset)
+        .Field("tint", &Sample::tint)
+        .Field("other", &Sample::other)
+        .Field("spot", &Sample::spot)
+        .Field("partner", &Sample::partner)
+        .Field("points", &Sample::points)
+        .Field("onUse", &Sample::onUse)
+        .Field("spawn", &Sample::spawn)
+        .Op("Use", &Sample::Use)
+        .Op("Add", &Sample::Add);
+  }
+  void Awake() override { ++awakes; }
+  void Use() { ++used; }
+  void Add(int n) { count += n; }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEnum<Mood>("Mood", {{0, "Calm"}, {2, "Scared"}});
+    TypeRegistry::Global().Add<Sample>("Sample");
+  }
+  TestWorld world;
+
+  std::vector<std::string> Errors(const std::string& scene) {
+    world.WriteScene("A", scene);
+    auto errors = world.Rt().scenes.LoadNow(0);
+    std::vector<std::string> out;
+    for (auto& e : errors) out.push_back(e.path + ": " + e.reason);
+    return out;
+  }
+};
+
+TEST_F(ContentTest, FieldsReferencesEventsAndTemplatesAreBuilt) {
+  world.WriteTemplate("Crate", R"({"name": "Crate", "components": [{"type": "Sample", "count": 5}],
+    "children": [{"id": "lid", "name": "Lid", "position": [0, 1, 0], "components": [{"type": "Sample"}]}]})");
+  world.WriteScene("A", R"({"objects": [
+    {"id": "a", "name": "Alpha", "tag": "Player", "layer": "Interactable", "position": [1, 2, 3],
+     "components": [{"type": "Sample", "count": 3, "speed": 1, "flag": true, "label": "hi", "mood": "Scared",
+                     "offset": [1, 0, 0], "tint": "#FF000080", "other": {"ref": "b"}, "spot": {"ref": "b"},
+                     "partner": {"ref": "crate1/lid"}, "points": [{"ref": "a"}, {"ref": "b"}],
+                     "onUse": [{"target": {"ref": "b"}, "call": "Use"},
+                               {"target": {"ref": "b"}, "call": "Sample.Add", "arg": 10},
+                               {"target": {"ref": "hidden"}, "call": "SetActive", "arg": true}],
+                     "spawn": {"template": "Crate"}}]},
+    {"id": "b", "name": "Beta", "components": [{"type": "Sample"}]},
+    {"id": "hidden", "name": "Hidden", "active": false},
+    {"id": "crate1", "template": "Crate", "position": [5, 0, 0], "set": {"lid/Sample.count": 9}}
+  ]})");
+  world.Load(0);
+  auto* a = world.World().Find("Alpha")->GetComponent<Sample>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->count, 3);
+  EXPECT_TRUE(a->flag);
+  EXPECT_EQ(a->mood, Mood::Scared);
+  EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(a->gameObject.layer, 8);
+  EXPECT_EQ(a->other->name, "Beta");
+  EXPECT_EQ(a->partner->gameObject.Path(), "Crate/Lid");
+  EXPECT_EQ(a->partner->count, 9) << "the instance override reaches the template's child";
+  EXPECT_EQ(a->points.size(), 2u);
+  EXPECT_EQ(a->awakes, 1);
+
+  a->onUse.Invoke();
+  auto* b = world.World().Find("Beta")->GetComponent<Sample>();
+  EXPECT_EQ(b->used, 1);
+  EXPECT_EQ(b->count, 11);
+  EXPECT_NE(world.World().Find("Hidden"), nullptr) << "SetActive(true) through the event";
+
+  GameObject* copy = Instantiate(a->spawn, {0, 0, 7}, Euler(0, 90, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Sample>()->count, 5);
+  EXPECT_EQ(copy->GetComponent<Sample>()->awakes, 1) << "an instance starts at once";
+  EXPECT_NEAR(copy->transform.Find("Lid")->Position().x, 0, 1e-5);
+  EXPECT_NEAR(copy->transform.Find("Lid")->Position().y, 1, 1e-5);
+
+  Destroy(&b->gameObject);
+  world.Step();
+  a->onUse.Invoke();  // a destroyed target is skipped
+}
+
+TEST_F(ContentTest, EveryErrorNamesItsPathAndReason) {
+  struct Case {
+    const char* scene;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"components": [{"type": "Sampel"}]}]})",
+       "/objects/0/components/0/type: unknown component type \"Sampel\" (did you mean \"Sample\"?)"},
+      {R"({"objects": [{"components": [{"type": "Sample", "cuont": 1}]}]})",
+       "/objects/0/components/0/cuont: unknown field \"cuont\" on Sample (did you mean \"count\"?)"},
+      {R"({"objects": [{"components": [{"type": "Sample", "speed": "fast"}]}]})",
+       "/objects/0/components/0/speed: expected float, got string \"fast\""},
+      {R"({"objects": [{"components": [{"type": "Sample", "count": 1.5}]}]})",
+       "/objects/0/components/0/count: expected int, got number"},
+      {R"({"objects": [{"components": [{"type": "Sample", "mood": "Angry"}]}]})",
+       "/objects/0/components/0/mood: \"Angry\" is not a value of Mood"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Sample", "other": {"ref": "b"}}]}]})",
+       "/objects/0/components/0/other: reference \"b\" names no object or component here"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Sample", "partner": {"ref": "x"}}]}, {"id": "x"}]})",
+       "/objects/0/components/0/partner: \"x\" has no Sample component"},
+      {R"({"objects": [{"template": "Nope"}]})",
+       "/objects/0/template: template \"Nope\" not found"},
+      {R"({"objects": [{"tag": "Plyer"}]})", "/objects/0/tag: unknown tag \"Plyer\" (did you mean \"Player\"?)"},
+      {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: the id \"a\" is used twice here; ids must be unique"},
+      {R"({"objects": [{"id": "a", "components": [{"type": "Sample", "onUse": [{"target": {"ref": "a"}, "call": "Jump"}]}]}]})",
+       "/objects/0/components/0/onUse/0/call: \"a\" has no operation \"Jump\""},
+      {R"({"objects": [], "weather": 1})", "/weather: unknown scene key \"weather\""},
+  };
+  for (const Case& c : cases) {
+    auto errors = Errors(c.scene);
+    ASSERT_FALSE(errors.empty()) << c.scene;
+    // The missing template's message also names the file it looked for.
+    EXPECT_EQ(errors[0].substr(0, std::string(c.expected).size()), c.expected) << c.scene;
+  }
+}
+
+TEST_F(ContentTest, AMalformedFileIsReportedWithLineAndColumnAndNothingStarts) {
+  world.WriteScene("A", R"({"objects": [{"components": [{"type": "Sample"}]}]})");
+  world.Load(0);
+  ASSERT_EQ(world.World().FindObjectsOfType<Sample>().size(), 1u);
+
+  world.WriteScene("B", "{\n  \"objects\": [\n    {\"name\": \"x\",}\n  ]\n}");
+  auto errors = world.Rt().scenes.LoadNow(1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].path, "line 3, column 18");
+  EXPECT_NE(errors[0].reason.find("malformed JSON"), std::string::npos);
+  EXPECT_NE(errors[0].file.find("B.json"), std::string::npos);
+
+  world.WriteScene("B", R"({"objects": [{"components": [{"type": "Sample"}]}, {"components": [{"type": "Nope"}]}]})");
+  errors = world.Rt().scenes.LoadNow(1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(world.World().FindObjectsOfType<Sample>().size(), 1u) << "the old scene keeps running, whole";
+  EXPECT_EQ(world.Rt().scenes.ActiveIndex(), 0);
+}
+
+TEST_F(ContentTest, ListTypesDescribesFieldsAndOperations) {
+  auto types = TypeRegistry::Global().Describe();
+  EXPECT_EQ(types["Sample"]["fields"]["points"], "Transform[]");
+  EXPECT_EQ(types["Sample"]["fields"]["partner"], "Sample");
+  EXPECT_EQ(types["Sample"]["fields"]["mood"], "Mood");
+  EXPECT_EQ(types["Sample"]["operations"]["Add"], "int");
+}
+
+}  // namespace
