@@ -55,6 +55,15 @@ class TestWorld {
   std::unique_ptr<engine::Runtime> runtime_;
 };
 
+// Checks every axis of a vector against the expected one.
+#define EXPECT_VEC3_NEAR(actual, expected, tolerance)      \
+  do {                                                     \
+    ::engine::Vector3 a_ = (actual), e_ = (expected);      \
+    EXPECT_NEAR(a_.x, e_.x, tolerance) << "x of " #actual; \
+    EXPECT_NEAR(a_.y, e_.y, tolerance) << "y of " #actual; \
+    EXPECT_NEAR(a_.z, e_.z, tolerance) << "z of " #actual; \
+  } while (0)
+
 // Runs the varkhold program with arguments; returns its exit code and fills its output.
 int RunProgram(const std::string& arguments, std::string* output = nullptr);
 

@@ -1,6 +1,8 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/time/Scheduler.h"
 
@@ -46,11 +48,15 @@ void World::OnComponentAttached(Component& c) {
 void World::Commit(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> tree;
   for (GameObject* root : roots) CollectTree(*root, tree);
+  std::unordered_set<GameObject*> committing(tree.begin(), tree.end());
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> taken;
+  for (auto& p : staged_)
+    if (committing.count(p.get())) taken.emplace(p.get(), std::move(p));
+  std::erase_if(staged_, [](auto& p) { return p == nullptr; });
   for (GameObject* go : tree) {
-    auto it = std::find_if(staged_.begin(), staged_.end(), [&](auto& p) { return p.get() == go; });
-    if (it == staged_.end()) continue;
-    objects_.push_back(std::move(*it));
-    staged_.erase(it);
+    auto it = taken.find(go);
+    if (it == taken.end()) continue;
+    objects_.push_back(std::move(it->second));
     view_.push_back(go);
     go->live_ = true;
     go->activeInHierarchy_ = false;
@@ -73,9 +79,8 @@ void World::DiscardStaged(const std::vector<GameObject*>& roots) {
     root->transform.SetParent(nullptr, false);
     CollectTree(*root, tree);
   }
-  std::erase_if(staged_, [&](auto& p) {
-    return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
-  });
+  std::unordered_set<GameObject*> discarding(tree.begin(), tree.end());
+  std::erase_if(staged_, [&](auto& p) { return discarding.count(p.get()) > 0; });
 }
 
 void World::AwakeComponent(Component& c) {

@@ -94,16 +94,16 @@ void Scheduler::Resume(std::uint32_t index) {
   seq->state = State::Running;
   ++seq->runDepth;
   Scheduler* previousScheduler = activeScheduler;
-  Sequence* previous = current_;
+  bool hadCurrent = hasCurrent_;
   std::uint32_t previousIndex = currentIndex_;
   activeScheduler = this;
-  current_ = seq;
+  hasCurrent_ = true;
   currentIndex_ = index;
   std::coroutine_handle<> leaf = seq->leaf;
   leaf.resume();
-  // The vector may have grown while the sequence ran (it may start others).
+  // The vector may have grown while the sequence ran (it may start others): index, never hold.
   seq = &sequences_[index];
-  current_ = previous;
+  hasCurrent_ = hadCurrent;
   currentIndex_ = previousIndex;
   activeScheduler = previousScheduler;
   --seq->runDepth;
@@ -151,28 +151,29 @@ bool Scheduler::IsRunning(SequenceHandle handle) const {
 }
 
 void Scheduler::Park(std::coroutine_handle<> leaf, State state) {
-  ENGINE_ASSERT(current_, "a wait was awaited outside a running sequence");
-  current_->leaf = leaf;
-  current_->state = state;
-  ++current_->token;
+  ENGINE_ASSERT(hasCurrent_, "a wait was awaited outside a running sequence");
+  Sequence& current = sequences_[currentIndex_];
+  current.leaf = leaf;
+  current.state = state;
+  ++current.token;
 }
 
 void Scheduler::SuspendCurrent(std::coroutine_handle<> leaf, double seconds, bool realtime) {
   Park(leaf, realtime ? State::WaitReal : State::WaitGame);
   double base = realtime ? clock_.unscaledTime : clock_.time;
-  Timed entry{base + std::max(0.0, seconds), order_++, currentIndex_, current_->token};
+  Timed entry{base + std::max(0.0, seconds), order_++, currentIndex_, sequences_[currentIndex_].token};
   (realtime ? realQueue_ : gameQueue_).push(entry);
 }
 
 void Scheduler::SuspendCurrentNextFrame(std::coroutine_handle<> leaf) {
   Park(leaf, State::WaitFrame);
-  nextFrame_.push_back({currentIndex_, current_->token});
+  nextFrame_.push_back({currentIndex_, sequences_[currentIndex_].token});
 }
 
 void Scheduler::SuspendCurrentUntil(std::coroutine_handle<> leaf, std::function<bool()> predicate) {
   Park(leaf, State::WaitPredicate);
-  current_->predicate = std::move(predicate);
-  predicates_.push_back({currentIndex_, current_->token});
+  sequences_[currentIndex_].predicate = std::move(predicate);
+  predicates_.push_back({currentIndex_, sequences_[currentIndex_].token});
 }
 
 namespace {

@@ -113,7 +113,7 @@ class Scheduler {
   std::vector<Delayed> delayed_;
   std::uint64_t order_ = 0;
   std::uint64_t passLimit_ = UINT64_MAX;
-  Sequence* current_ = nullptr;
+  bool hasCurrent_ = false;
   std::uint32_t currentIndex_ = 0;
 };
 

@@ -130,10 +130,7 @@ TEST(TransformTest, EulerConventionsAndParenting) {
   a->transform.SetEulerAngles({0, 90, 0});
   EXPECT_NEAR(a->transform.Forward().x, 1, 1e-5) << "positive yaw turns right";
   a->transform.SetEulerAngles({-30, 400, 10});
-  Vector3 e = a->transform.EulerAngles();
-  EXPECT_NEAR(e.x, 330, 1e-3);
-  EXPECT_NEAR(e.y, 40, 1e-3);
-  EXPECT_NEAR(e.z, 10, 1e-3);
+  EXPECT_VEC3_NEAR(a->transform.EulerAngles(), Vector3(330, 40, 10), 1e-3);
 
   GameObject* parent = CreateObject("P");
   parent->transform.SetPosition({10, 0, 0});
@@ -141,17 +138,13 @@ TEST(TransformTest, EulerConventionsAndParenting) {
   GameObject* kept = CreateObject("Kept");
   kept->transform.SetPosition({1, 2, 3});
   kept->transform.SetParent(&parent->transform, true);
-  Vector3 p = kept->transform.Position();
-  EXPECT_NEAR(p.x, 1, 1e-4);
-  EXPECT_NEAR(p.y, 2, 1e-4);
-  EXPECT_NEAR(p.z, 3, 1e-4);
+  EXPECT_VEC3_NEAR(kept->transform.Position(), Vector3(1, 2, 3), 1e-4);
 
   GameObject* moved = CreateObject("Moved");
   moved->transform.SetLocalPosition({0, 0, 1});
   moved->transform.SetParent(&parent->transform, false);
-  p = moved->transform.Position();
-  EXPECT_NEAR(p.x, 11, 1e-4) << "local values kept: one unit along the parent's forward (+X)";
-  EXPECT_NEAR(p.z, 0, 1e-4);
+  // Local values kept: one unit along the parent's forward, which is +X.
+  EXPECT_VEC3_NEAR(moved->transform.Position(), Vector3(11, 0, 0), 1e-4);
   EXPECT_EQ(world.World().Find("P/Moved"), moved);
 }
 

@@ -38,6 +38,12 @@ class Waiter : public Component {
       ++frames;
     }
   }
+  // Starts many sequences from inside a running one, so the scheduler's storage grows under it.
+  Task Spawner(int count) {
+    for (int i = 0; i < count; ++i) StartSequence(GameWait(0.05f));
+    co_await Wait(0.05f);
+    ++gameDone;
+  }
   Task Nested() {
     co_await GameWait(0.1f);
     co_await GameWait(0.1f);
@@ -82,6 +88,13 @@ TEST_F(SequenceTest, NestedSequencesRunTopToBottomAndNextFrameAdvancesOnce) {
   EXPECT_EQ(w->gameDone, 2);
   EXPECT_EQ(w->frames, 4);
   EXPECT_EQ(world.Rt().scheduler.RunningCount(), 1u) << "the finished nested sequence is freed";
+}
+
+TEST_F(SequenceTest, ASequenceThatStartsManyOthersKeepsRunning) {
+  Waiter* w = Make();
+  w->StartSequence(w->Spawner(100));
+  world.Step(2);
+  EXPECT_EQ(w->gameDone, 101);
 }
 
 TEST_F(SequenceTest, SequencesAreDroppedWhenTheirObjectIsDeactivatedOrDestroyed) {
