@@ -91,6 +91,7 @@ struct ObjectRecord {
   Vector3 scale{1, 1, 1};
   bool kinematic = false, gravity = true;
   float mass = 1, drag = 0, angularDrag = 0;
+  bool dirty = false;  // taken out of the world, to be rebuilt at the next sync
 };
 
 struct PhysicsWorld::Impl {
@@ -102,6 +103,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<GameObject*, std::unique_ptr<ObjectRecord>> records;
   std::unordered_map<const Object*, std::unique_ptr<PhysicsSlot>> slots;
   std::vector<PhysicsSlot*> controllers;
+  bool anyDirty = false;
   std::uint64_t nextId = 1;
   std::int64_t syncedFrame = -1;
   // Trigger contacts: (trigger slot id, other slot id).
@@ -229,6 +231,11 @@ struct PhysicsWorld::Impl {
         s->object.reset();
       }
     if (rec.rigid) {
+      // The body keeps its motion across a rebuild or a stay outside the world.
+      if (rec.bodySlot) {
+        rec.bodySlot->body->velocity_ = FromBt(rec.rigid->getLinearVelocity());
+        rec.bodySlot->body->angularVelocity_ = FromBt(rec.rigid->getAngularVelocity());
+      }
       world.removeRigidBody(rec.rigid.get());
       rec.rigid.reset();
     }
@@ -245,16 +252,13 @@ struct PhysicsWorld::Impl {
 
   // Remakes every library object of one scene object from its components.
   void Rebuild(ObjectRecord& rec) {
+    rec.dirty = false;
+    RemoveFromWorld(rec);
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
-    bool hadBody = rec.rigid != nullptr;
-    if (hadBody) {
-      linear = rec.rigid->getLinearVelocity();
-      angular = rec.rigid->getAngularVelocity();
-    } else if (rec.bodySlot) {
+    if (rec.bodySlot) {
       linear = ToBt(rec.bodySlot->body->velocity_);
       angular = ToBt(rec.bodySlot->body->angularVelocity_);
     }
-    RemoveFromWorld(rec);
     GameObject& go = *rec.go;
     rec.scale = go.transform.LossyScale();
     rec.version = go.transform.Version();
@@ -360,7 +364,7 @@ struct PhysicsWorld::Impl {
   // Polls one object: changed shapes, flags and moves.
   void SyncRecord(ObjectRecord& rec) {
     GameObject& go = *rec.go;
-    bool rebuild = false;
+    bool rebuild = rec.dirty;
     for (PhysicsSlot* s : rec.colliders)
       if (s->collider->isTrigger != s->appliedTrigger || !(s->collider->Geometry() == s->applied))
         rebuild = true;
@@ -518,10 +522,13 @@ void PhysicsWorld::Remove(Collider& collider) {
   std::erase(impl_->controllers, slot);
   collider.slot_ = nullptr;
   impl_->slots.erase(&collider);
-  if (rec.colliders.empty() && !rec.bodySlot)
+  if (rec.colliders.empty() && !rec.bodySlot) {
     impl_->DropRecordIfEmpty(rec);
-  else
-    impl_->Rebuild(rec);
+  } else {
+    // The object may be mid-destruction (its parents already gone): rebuild it at the next sync.
+    rec.dirty = true;
+    impl_->anyDirty = true;
+  }
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
@@ -542,21 +549,24 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   PhysicsSlot* slot = body.slot_;
   if (!slot) return;
   ObjectRecord& rec = *slot->record;
-  if (rec.rigid) {
-    body.velocity_ = FromBt(rec.rigid->getLinearVelocity());
-    body.angularVelocity_ = FromBt(rec.rigid->getAngularVelocity());
-  }
   impl_->RemoveFromWorld(rec);
   rec.bodySlot = nullptr;
   body.slot_ = nullptr;
   impl_->slots.erase(&body);
-  if (rec.colliders.empty())
+  if (rec.colliders.empty()) {
     impl_->DropRecordIfEmpty(rec);
-  else
-    impl_->Rebuild(rec);
+  } else {
+    rec.dirty = true;
+    impl_->anyDirty = true;
+  }
 }
 
 void PhysicsWorld::Sync(bool force) {
+  if (impl_->anyDirty) {
+    impl_->anyDirty = false;
+    for (auto& [go, rec] : impl_->records)
+      if (rec->dirty) impl_->Rebuild(*rec);
+  }
   std::int64_t frame = Runtime::TryCurrent() ? Time::FrameCount() : 0;
   if (!force && frame == impl_->syncedFrame) {
     // Capsule sizes change from one line to the next in game code; they apply at once.
@@ -685,10 +695,77 @@ struct RayFilter final : btCollisionWorld::RayResultCallback {
     if (!btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* s = static_cast<const PhysicsSlot*>(obj->getUserPointer());
-    return s && s->record && LayerIn(mask, *s->record->go);
+    if (!s || !s->record || !LayerIn(mask, *s->record->go)) return false;
+    if (s->object && s->collider && (s->kind == ColliderShape::Box || s->kind == ColliderShape::Sphere)) {
+      // Boxes and spheres are most of a level: test them here exactly instead of by the
+      // library's general convex cast.
+      const_cast<RayFilter*>(this)->Analytic(*s);
+      return false;
+    }
+    return true;
+  }
+  void Analytic(const PhysicsSlot& s);
+  void Keep(Collider* c, btScalar fraction, const btVector3& normal) {
+    Found f{c, fraction, normal};
+    if (all) {
+      auto it = std::find_if(hits.begin(), hits.end(), [c](const Found& h) { return h.collider == c; });
+      if (it == hits.end())
+        hits.push_back(f);
+      else if (f.fraction < it->fraction)
+        *it = f;
+    } else if (f.fraction < best.fraction) {
+      best = f;
+      m_closestHitFraction = f.fraction;
+    }
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 };
+
+void RayFilter::Analytic(const PhysicsSlot& s) {
+  const btTransform& t = s.object->getWorldTransform();
+  btVector3 o = t.invXform(from);
+  btVector3 d = t.getBasis().transpose() * (to - from);  // fraction units: 0..1 along the ray
+  if (s.kind == ColliderShape::Sphere) {
+    btScalar r2 = s.radius * s.radius;
+    btScalar c = o.length2() - r2;
+    if (c <= 0) return;  // starts inside
+    btScalar a = d.length2(), b = o.dot(d);
+    btScalar disc = b * b - a * c;
+    if (disc < 0 || a <= 0) return;
+    btScalar f = (-b - std::sqrt(disc)) / a;
+    if (f < 0 || f > 1) return;
+    Keep(s.collider, f, t.getBasis() * (o + d * f).normalized());
+    return;
+  }
+  btScalar tmin = 0, tmax = 1;
+  int axis = -1;
+  btScalar sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    btScalar h = s.halfExtents[i];
+    if (std::abs(d[i]) < 1e-12) {
+      if (o[i] < -h || o[i] > h) return;
+      continue;
+    }
+    btScalar inv = 1 / d[i];
+    btScalar t0 = (-h - o[i]) * inv, t1 = (h - o[i]) * inv;
+    btScalar enterSign = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      enterSign = 1;
+    }
+    if (t0 > tmin) {
+      tmin = t0;
+      axis = i;
+      sign = enterSign;
+    }
+    tmax = std::min(tmax, t1);
+    if (tmin > tmax) return;
+  }
+  if (axis < 0) return;  // starts inside
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  Keep(s.collider, tmin, t.getBasis() * n);
+}
 
 }  // namespace
 
@@ -707,20 +784,7 @@ btScalar RayFilter::addSingleResult(btCollisionWorld::LocalRayResult& r, bool no
   btVector3 normal = normalInWorldSpace
                          ? r.m_hitNormalLocal
                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  Found f{c, r.m_hitFraction, normal};
-  if (all) {
-    auto it = std::find_if(hits.begin(), hits.end(), [c](const Found& h) { return h.collider == c; });
-    if (it == hits.end())
-      hits.push_back(f);
-    else if (f.fraction < it->fraction)
-      *it = f;
-    return m_closestHitFraction;
-  }
-  if (f.fraction < best.fraction) {
-    best = f;
-    m_closestHitFraction = f.fraction;
-    m_collisionObject = r.m_collisionObject;
-  }
+  Keep(c, r.m_hitFraction, normal);
   return m_closestHitFraction;
 }
 
