@@ -32,6 +32,8 @@ struct CharacterController::Contact {
   Collider* collider;
   Vector3 point;
   Vector3 normal;
+  Vector3 direction;  // of the sweep that met it
+  float travel;       // moved along it before the contact
 };
 
 void CharacterController::Register(TypeBuilder<CharacterController>& t) {
@@ -80,7 +82,7 @@ Vector3 CharacterController::SlideSide(Vector3 centre, Vector3 move, float r, fl
     }
     float travel = std::clamp(hit.distance - kGap, 0.0f, len);
     centre += dir * travel;
-    contacts.push_back({hit.collider, hit.point, hit.normal});
+    contacts.push_back({hit.collider, hit.point, hit.normal, dir, travel});
     Vector3 n = hit.normal;
     if (n.y < cosSlope) {
       // Too steep to walk: slide along it as along a wall, never up it.
@@ -151,7 +153,7 @@ std::uint8_t CharacterController::Move(const Vector3& displacement) {
       climbed = hit.hit ? std::clamp(hit.distance - kGap, 0.0f, up + stepUp) : up + stepUp;
       if (hit.hit && up > 0 && hit.distance - kGap < up + stepUp) {
         flags |= kCollisionAbove;
-        contacts.push_back({hit.collider, hit.point, hit.normal});
+        contacts.push_back({hit.collider, hit.point, hit.normal, kUp, climbed});
       }
       c.y += climbed;
     }
@@ -168,8 +170,9 @@ std::uint8_t CharacterController::Move(const Vector3& displacement) {
     auto hit = world->SweepCapsule(*this, c, r, h, -kUp, base + snap + 2 * kGap);
     bool steepLanding = false;
     if (hit.hit && hit.distance - kGap <= base + snap + kGap) {
-      c.y -= std::clamp(hit.distance - kGap, 0.0f, base + snap);
-      contacts.push_back({hit.collider, hit.point, hit.normal});
+      float drop = std::clamp(hit.distance - kGap, 0.0f, base + snap);
+      c.y -= drop;
+      contacts.push_back({hit.collider, hit.point, hit.normal, -kUp, drop});
       // A step is taken only onto something no higher than the step offset above the feet.
       bool tooHigh = stepGained > 0 && hit.point.y - (centre.y - h / 2) > stepOffset + kGap;
       if (!tooHigh && (hit.normal.y >= cosSlope || WalkableUnder(*world, hit.point, c, cosSlope)))
@@ -191,8 +194,6 @@ std::uint8_t CharacterController::Move(const Vector3& displacement) {
   flags_ = flags;
 
   // Report each collider once, after the move is complete.
-  float length = glm::length(displacement);
-  Vector3 direction = length > 0 ? displacement / length : Vector3(0);
   std::vector<ControllerColliderHit> hits;
   for (const Contact& ct : contacts) {
     if (std::any_of(hits.begin(), hits.end(), [&](const auto& h) { return h.collider == ct.collider; }))
@@ -204,8 +205,8 @@ std::uint8_t CharacterController::Move(const Vector3& displacement) {
     hit.gameObject = &ct.collider->gameObject;
     hit.point = ct.point;
     hit.normal = ct.normal;
-    hit.moveDirection = direction;
-    hit.moveLength = length;
+    hit.moveDirection = ct.direction;
+    hit.moveLength = ct.travel;
     hits.push_back(hit);
   }
   if (!hits.empty()) {

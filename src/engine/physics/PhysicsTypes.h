@@ -88,8 +88,10 @@ struct ControllerColliderHit {
   GameObject* gameObject = nullptr;
   Vector3 point{0, 0, 0};
   Vector3 normal{0, 0, 0};
-  Vector3 moveDirection{0, 0, 0};  // unit direction of the whole Move
-  float moveLength = 0;            // length of the whole Move
+  // The part of the Move that met the collider: up (rising), across (walking) or down (falling
+  // or stepping down), and how far the capsule went that way before the contact.
+  Vector3 moveDirection{0, 0, 0};
+  float moveLength = 0;
 };
 
 }  // namespace engine

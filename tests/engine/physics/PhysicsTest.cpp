@@ -98,9 +98,13 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, WallSlide, ::testing::Values(1.0 / 240, 1.0
 struct StepCase {
   float height;
   bool climbs;
+  double frameTime;
 };
 
-class StepClimb : public PhysicsWorldTest, public ::testing::WithParamInterface<StepCase> {};
+class StepClimb : public PhysicsWorldTest, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  StepClimb() : PhysicsWorldTest(GetParam().frameTime) {}
+};
 
 TEST_P(StepClimb, ClimbsOnlyLowSteps) {
   const StepCase c = GetParam();
@@ -119,7 +123,10 @@ TEST_P(StepClimb, ClimbsOnlyLowSteps) {
   EXPECT_TRUE(cc->IsGrounded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, StepClimb, ::testing::Values(StepCase{0.25f, true}, StepCase{0.5f, false}));
+INSTANTIATE_TEST_SUITE_P(Heights, StepClimb,
+                         ::testing::Values(StepCase{0.25f, true, 1.0 / 60}, StepCase{0.5f, false, 1.0 / 60},
+                                           StepCase{0.25f, true, 1.0 / 240}, StepCase{0.5f, false, 1.0 / 240},
+                                           StepCase{0.25f, true, 1.0 / 10}, StepCase{0.5f, false, 1.0 / 10}));
 
 TEST_F(PhysicsWorldTest, GroundedOnTheFloorNotAfterWalkingOffALedge) {
   Box("Floor", {-2, -0.5f, 0}, {8, 1, 8});  // ends at x = 2, far above nothing
@@ -273,6 +280,64 @@ TEST_F(PhysicsWorldTest, KinematicBodyHoldsUntilSwitchedOffThenFallsAndTakesTorq
   EXPECT_NEAR(rb->AngularVelocity().y, 5, 1e-3f) << "acts on the dynamic body in the same frame";
   tw_.Step(90);
   EXPECT_NEAR(crate->transform.Position().y, 0.5f, 0.05f) << "fell and rests on the floor";
+}
+
+struct Pusher : Component {
+  ControllerColliderHit last;
+  void OnControllerColliderHit(const ControllerColliderHit& hit) override {
+    if (!hit.rigidbody || hit.rigidbody->isKinematic || hit.moveDirection.y < -0.3f) return;
+    last = hit;
+    hit.rigidbody->AddForce(Vector3(hit.moveDirection.x, 0, hit.moveDirection.z) * 1.1f, ForceMode::Impulse);
+  }
+};
+
+TEST_F(PhysicsWorldTest, ControllerHitsReportTheLooseCrateItPushes) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* crate = Box("Crate", {2, 0.5f, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  CharacterController* cc = Player({0, 0.02f, 0});
+  auto* pusher = cc->gameObject.AddComponent<Pusher>();
+  Walk(*cc, {3, 0, 0}, 1.0);
+  EXPECT_EQ(pusher->last.rigidbody, rb);
+  EXPECT_EQ(pusher->last.gameObject, crate);
+  EXPECT_NEAR(pusher->last.moveDirection.x, 1, 0.05f);
+  EXPECT_GT(crate->transform.Position().x, 2.3f) << "pushed along";
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(crate->transform.Position() + Vector3(0, 3, 0), -kUp, hit));
+  EXPECT_EQ(hit.rigidbody.Get(), rb);
+  EXPECT_EQ(hit.collider.Get(), crate->GetComponent<Collider>());
+}
+
+TEST_F(PhysicsWorldTest, FallingBodyEntersATriggerAndDestroyingItsTreeInsideIsSilent) {
+  GameObject* zone = Box("Zone", {0, 1, 0}, {4, 1, 4}, true);
+  auto* log = zone->AddComponent<Recorder>();
+  GameObject* ball = tw_.World().CreateObject("Ball");
+  ball->transform.SetPosition({0, 3, 0});
+  ball->AddComponent<Rigidbody>();
+  GameObject* part = tw_.World().CreateObject("Part");
+  part->transform.SetParent(&ball->transform, false);
+  ball->AddComponent<SphereCollider>()->radius = 0.3f;
+  part->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+  for (int i = 0; i < 120 && log->enters == 0; ++i) tw_.Step();
+  EXPECT_EQ(log->enters, 1);
+  engine::Destroy(ball);
+  tw_.Step(10);
+  EXPECT_EQ(log->exits, 0);
+  EXPECT_TRUE(
+      Physics::OverlapSphere({0, 1, 0}, 1.0f, LayerMask::kAll, QueryTriggerInteraction::Ignore).empty());
+}
+
+TEST_F(PhysicsWorldTest, MeshColliderFromAPrimitiveIsHitFromBothSides) {
+  GameObject* go = tw_.World().CreateObject("Ground");
+  go->transform.SetPosition({0, 1, 0});
+  go->AddComponent<MeshCollider>()->shape = "Plane";
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 1}, -kUp, hit));
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);
+  EXPECT_NEAR(std::abs(hit.normal.y), 1, 1e-3f);
+  EXPECT_TRUE(Physics::Raycast({1, -5, 1}, kUp, hit));
+  EXPECT_FALSE(Physics::Raycast({6, 5, 0}, -kUp, hit)) << "the plane is 10 wide";
 }
 
 // ---- Content ----------------------------------------------------------------------------------
