@@ -128,6 +128,27 @@ INSTANTIATE_TEST_SUITE_P(Heights, StepClimb,
                                            StepCase{0.25f, true, 1.0 / 240}, StepCase{0.5f, false, 1.0 / 240},
                                            StepCase{0.25f, true, 1.0 / 10}, StepCase{0.5f, false, 1.0 / 10}));
 
+struct SlopeCase {
+  float degrees;
+  bool walks;
+};
+
+class SlopeWalk : public PhysicsWorldTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(SlopeWalk, WalksUpSlopesWithinTheLimitOnly) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* ramp = Box("Ramp", {6, 0, 0}, {8, 0.2f, 6});
+  ramp->transform.SetEulerAngles({0, 0, GetParam().degrees});  // rises towards +X
+  CharacterController* cc = Player({0, 0.02f, 0});
+  Walk(*cc, {3, 0, 0}, 3.2);  // the ramp's surface meets the floor near x = 5.7
+  if (GetParam().walks)
+    EXPECT_GT(cc->transform.Position().y, 1.0f);
+  else
+    EXPECT_LT(cc->transform.Position().y, cc->stepOffset + 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, SlopeWalk, ::testing::Values(SlopeCase{20, true}, SlopeCase{60, false}));
+
 TEST_F(PhysicsWorldTest, GroundedOnTheFloorNotAfterWalkingOffALedge) {
   Box("Floor", {-2, -0.5f, 0}, {8, 1, 8});  // ends at x = 2, far above nothing
   CharacterController* cc = Player({0, 0.02f, 0});
