@@ -9,7 +9,9 @@
 //   (static, kinematic and trigger colliders alike). Non-trigger colliders on an object with a
 //   Rigidbody move with that body.
 // - A trigger (`isTrigger`) blocks nothing; it reports OnTriggerEnter/OnTriggerExit when a rigid
-//   body's collider or a character capsule starts or stops overlapping it.
+//   body's collider or a character capsule starts or stops overlapping it, after the fixed step.
+//   Both objects hear of it: every component on them, enabled or not (so a disabled script can
+//   switch itself on), gets the other collider.
 // - Geometry errors (zero or negative sizes) are content errors, found when the scene loads.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/base/Math.h"
 #include "engine/scene/Ref.h"
@@ -31,6 +32,11 @@ struct LayerMask {
   static int DefaultRaycastLayers();
   // The mask of the named layers; unknown names add nothing.
   static int GetMask(std::initializer_list<std::string_view> layerNames);
+  template <class... Names>
+  requires(std::is_convertible_v<const Names&, std::string_view>&&...) static int GetMask(
+      const Names&... layerNames) {
+    return GetMask({std::string_view(layerNames)...});
+  }
   // Layer index by name, or -1.
   static int NameToLayer(std::string_view layerName);
   static std::string LayerToName(int layer);

@@ -374,6 +374,9 @@ struct PhysicsWorld::Impl {
     if (rebuild) return Rebuild(rec);
     if (version == rec.version) return;
     rec.version = version;
+    // A broken placement from game code would poison the library's bounds; keep the last good one.
+    Vector3 p = go.transform.Position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
     btTransform objectT = ObjectTransform(go);
     for (PhysicsSlot* s : rec.colliders)
       if (s->object) {

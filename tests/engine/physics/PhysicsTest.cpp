@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -225,6 +226,13 @@ TEST_F(PhysicsWorldTest, QueriesSeeTriggersUnlessToldNotToAndFollowMovedCollider
   EXPECT_TRUE(Physics::CheckSphere({0, 0, 2}, 0.2f, LayerMask::kAll, QueryTriggerInteraction::Collide));
   EXPECT_FALSE(Physics::CheckSphere({0, 0, 2}, 0.2f)) << "CheckSphere ignores triggers";
 
+  GameObject* wall = tw_.World().Find("Wall");
+  wall->layer = LayerMask::NameToLayer("Interactable");
+  EXPECT_EQ(LayerMask::GetMask("Default", "Interactable"), (1 << 0) | (1 << 8));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit, 10, LayerMask::GetMask("Interactable")));
+  EXPECT_EQ(hit.gameObject(), wall) << "the trigger's layer is not in the mask";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, 10, LayerMask::GetMask("UI")));
+
   zone->transform.SetPosition({5, 0, 0});
   tw_.Step(2);
   auto found = Physics::OverlapSphere({5, 0, 0}, 0.1f);
@@ -359,6 +367,39 @@ TEST_F(PhysicsWorldTest, MeshColliderFromAPrimitiveIsHitFromBothSides) {
   EXPECT_NEAR(std::abs(hit.normal.y), 1, 1e-3f);
   EXPECT_TRUE(Physics::Raycast({1, -5, 1}, kUp, hit));
   EXPECT_FALSE(Physics::Raycast({6, 5, 0}, -kUp, hit)) << "the plane is 10 wide";
+}
+
+TEST(PhysicsContent, LayerMaskFieldsReadNumbersNamesAndLists) {
+  testing_support::TestWorld tw;
+  struct Ctx final : LoadContext {
+    std::vector<std::string> errors;
+    void Error(std::string reason) override { errors.push_back(reason); }
+    void DeferRef(const std::string&, Binder) override {}
+    std::shared_ptr<const TemplateAsset> LoadTemplate(std::string_view) override { return nullptr; }
+  };
+  struct Case {
+    const char* json;
+    int mask;
+    const char* error;
+  } cases[] = {
+      {"5", 5, ""},
+      {R"("Interactable")", 1 << 8, ""},
+      {R"(["Default", "Interactable"])", 1 | (1 << 8), ""},
+      {R"(["Defualt"])", 0, "unknown layer \"Defualt\""},
+      {"true", 0, "expected a layer mask"},
+  };
+  for (const Case& c : cases) {
+    Ctx ctx;
+    LayerMask mask;
+    FieldCodec<LayerMask>::Read(nlohmann::json::parse(c.json), mask, ctx);
+    if (*c.error) {
+      ASSERT_EQ(ctx.errors.size(), 1u) << c.json;
+      EXPECT_NE(ctx.errors[0].find(c.error), std::string::npos) << ctx.errors[0];
+    } else {
+      EXPECT_TRUE(ctx.errors.empty()) << c.json;
+      EXPECT_EQ(mask.value, c.mask) << c.json;
+    }
+  }
 }
 
 // ---- Content ----------------------------------------------------------------------------------
