@@ -3,6 +3,8 @@
 #include "engine/app/Demo.h"
 #include "engine/app/Runtime.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 
 namespace engine {
 
@@ -11,9 +13,14 @@ void RegisterEngineTypes() {
   auto& registry = TypeRegistry::Global();
   registry.Add<Spinner>("Spinner");
   registry.Add<Heartbeat>("Heartbeat");
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
 }
 
 // One line a module: each adds its systems to the runtime.
-void InstallEngineSystems(Runtime& runtime) { (void)runtime; }
+void InstallEngineSystems(Runtime& runtime) {
+  InstallPhysics(runtime);
+  InstallNavigation(runtime);
+}
 
 }  // namespace engine

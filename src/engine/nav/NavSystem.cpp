@@ -1,0 +1,525 @@
+#include "engine/nav/NavSystem.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/content/Content.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+NavSystem* active = nullptr;
+constexpr int kMaxAgents = 512;
+constexpr unsigned short kWalkFlag = 1;
+
+struct NavMeshDeleter {
+  void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct QueryDeleter {
+  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+  void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+Vector3 FromArray(const float* p) {
+  return {p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+struct NavSystem::Impl {
+  NavSettings settings;
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+  dtQueryFilter filter;
+  std::vector<NavMeshAgent*> agents;
+  int polygons = 0;
+
+  Impl() {
+    filter.setIncludeFlags(kWalkFlag);
+    filter.setExcludeFlags(0);
+  }
+
+  bool Nearest(const Vector3& p, const Vector3& extents, dtPolyRef& ref, Vector3& out) const {
+    if (!query) return false;
+    float half[3] = {extents.x, extents.y, extents.z};
+    float pt[3] = {p.x, p.y, p.z};
+    float nearest[3];
+    ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(pt, half, &filter, &ref, nearest)) || !ref) return false;
+    out = FromArray(nearest);
+    return true;
+  }
+
+  bool NearestWide(const Vector3& p, dtPolyRef& ref, Vector3& out) const {
+    float r = settings.agentRadius, h = settings.agentHeight;
+    return Nearest(p, {2 * r + 1, h, 2 * r + 1}, ref, out) || Nearest(p, {20, 10, 20}, ref, out) ||
+           Nearest(p, {200, 50, 200}, ref, out);
+  }
+
+  dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.05f, a.radius);
+    p.height = std::max(0.1f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 8;
+    p.pathOptimizationRange = p.radius * 8;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    return p;
+  }
+
+  void Complain(NavMeshAgent& a, const char* why) {
+    if (a.loggedProblem_) return;
+    a.loggedProblem_ = true;
+    Log(fmt::format("NavMeshAgent on \"{}\" {}; it stands still", a.gameObject.Path(), why));
+  }
+
+  void Place(NavMeshAgent& a) {
+    if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
+    a.crowdIndex_ = -1;
+    a.velocity_ = {0, 0, 0};
+    if (!crowd) return Complain(a, "has no navigation mesh to walk on");
+    dtPolyRef ref;
+    Vector3 at;
+    Vector3 pos = a.transform.Position();
+    float r = settings.agentRadius, h = settings.agentHeight;
+    if (!Nearest(pos, {2 * r + 1, h, 2 * r + 1}, ref, at))
+      return Complain(a, "is not on the navigation mesh");
+    dtCrowdAgentParams params = ParamsOf(a);
+    float p[3] = {at.x, at.y, at.z};
+    a.crowdIndex_ = crowd->addAgent(p, &params);
+    if (a.crowdIndex_ < 0) return Complain(a, "cannot join the crowd (too many agents)");
+    a.loggedProblem_ = false;
+    a.transform.SetPosition(at);
+    a.writtenVersion_ = a.transform.Version();
+    a.appliedStopped_ = false;
+    if (a.hasDestination_ && !a.arrived_) RequestTarget(a);
+  }
+
+  void RequestTarget(NavMeshAgent& a) {
+    if (!crowd || a.crowdIndex_ < 0) return;
+    dtPolyRef ref;
+    Vector3 at;
+    if (!NearestWide(a.destination_, ref, at)) return;
+    float p[3] = {at.x, at.y, at.z};
+    crowd->requestMoveTarget(a.crowdIndex_, ref, p);
+  }
+
+  const dtCrowdAgent* AgentOf(const NavMeshAgent& a) const {
+    if (!crowd || a.crowdIndex_ < 0) return nullptr;
+    const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    return ag && ag->active ? ag : nullptr;
+  }
+
+  float Remaining(const NavMeshAgent& a) const {
+    if (!a.hasDestination_) return 0;
+    const dtCrowdAgent* ag = AgentOf(a);
+    Vector3 pos = ag ? FromArray(ag->npos) : a.transform.Position();
+    if (!ag || a.arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+      return glm::length(a.destination_ - pos);
+    float total = 0;
+    Vector3 prev = pos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      Vector3 c = FromArray(&ag->cornerVerts[i * 3]);
+      total += glm::length(c - prev);
+      prev = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+      total += glm::length(a.destination_ - prev);
+    return total;
+  }
+
+  void ResetAll() {
+    for (NavMeshAgent* a : agents) {
+      if (a->crowdIndex_ >= 0 && crowd) crowd->removeAgent(a->crowdIndex_);
+      a->crowdIndex_ = -1;
+    }
+    crowd.reset();
+    query.reset();
+    mesh.reset();
+    polygons = 0;
+  }
+
+  bool Build(const std::vector<Vector3>& verts, const std::vector<int>& tris);
+};
+
+bool NavSystem::Impl::Build(const std::vector<Vector3>& verts, const std::vector<int>& tris) {
+  if (verts.empty() || tris.size() < 3) return false;
+  const NavSettings& s = settings;
+  rcContext ctx(false);
+  rcConfig cfg{};
+  cfg.cs = std::max(0.02f, s.cellSize);
+  cfg.ch = std::max(0.01f, s.cellHeight);
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch;
+  const float* v = &verts[0].x;
+  int nv = static_cast<int>(verts.size());
+  int nt = static_cast<int>(tris.size() / 3);
+  rcCalcBounds(v, nv, cfg.bmin, cfg.bmax);
+  cfg.bmin[1] -= 1;
+  cfg.bmax[1] += s.agentHeight + 1;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  struct Owned {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~Owned() {
+      rcFreeHeightField(hf);
+      rcFreeCompactHeightfield(chf);
+      rcFreeContourSet(cset);
+      rcFreePolyMesh(pmesh);
+      rcFreePolyMeshDetail(dmesh);
+    }
+  } o;
+  o.hf = rcAllocHeightfield();
+  if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return false;
+  std::vector<unsigned char> areas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, v, nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, v, nv, tris.data(), areas.data(), nt, *o.hf, cfg.walkableClimb))
+    return false;
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
+  o.chf = rcAllocCompactHeightfield();
+  if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf))
+    return false;
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return false;
+  if (!rcBuildDistanceField(&ctx, *o.chf)) return false;
+  if (!rcBuildRegions(&ctx, *o.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+  o.cset = rcAllocContourSet();
+  if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset))
+    return false;
+  o.pmesh = rcAllocPolyMesh();
+  if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return false;
+  o.dmesh = rcAllocPolyMeshDetail();
+  if (!o.dmesh || !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *o.dmesh))
+    return false;
+  if (o.pmesh->npolys == 0) return false;
+  for (int i = 0; i < o.pmesh->npolys; ++i)
+    o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams params{};
+  params.verts = o.pmesh->verts;
+  params.vertCount = o.pmesh->nverts;
+  params.polys = o.pmesh->polys;
+  params.polyAreas = o.pmesh->areas;
+  params.polyFlags = o.pmesh->flags;
+  params.polyCount = o.pmesh->npolys;
+  params.nvp = o.pmesh->nvp;
+  params.detailMeshes = o.dmesh->meshes;
+  params.detailVerts = o.dmesh->verts;
+  params.detailVertsCount = o.dmesh->nverts;
+  params.detailTris = o.dmesh->tris;
+  params.detailTriCount = o.dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentClimb;
+  rcVcopy(params.bmin, o.pmesh->bmin);
+  rcVcopy(params.bmax, o.pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+  mesh.reset(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!mesh) dtFree(data);
+    mesh.reset();
+    return false;
+  }
+  query.reset(dtAllocNavMeshQuery());
+  if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return false;
+  crowd.reset(dtAllocCrowd());
+  if (!crowd || !crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 2), mesh.get())) return false;
+  dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &oa);
+  polygons = o.pmesh->npolys;
+  return true;
+}
+
+bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string* error) {
+  if (!section.is_object()) {
+    if (error) *error = "\"navigation\" must be an object of numbers";
+    return false;
+  }
+  struct Key {
+    const char* name;
+    float NavSettings::*field;
+    float min, max;
+  };
+  static const Key keys[] = {{"agentRadius", &NavSettings::agentRadius, 0.01f, 100},
+                             {"agentHeight", &NavSettings::agentHeight, 0.01f, 100},
+                             {"agentClimb", &NavSettings::agentClimb, 0, 100},
+                             {"agentSlope", &NavSettings::agentSlope, 0, 90},
+                             {"cellSize", &NavSettings::cellSize, 0.02f, 10},
+                             {"cellHeight", &NavSettings::cellHeight, 0.01f, 10}};
+  for (auto it = section.begin(); it != section.end(); ++it) {
+    const Key* key = nullptr;
+    for (const Key& k : keys)
+      if (it.key() == k.name) key = &k;
+    if (!key) {
+      if (error) {
+        std::vector<std::string> names;
+        for (const Key& k : keys) names.push_back(k.name);
+        std::string hint = ClosestName(it.key(), names);
+        *error = "unknown navigation setting \"" + it.key() + "\"" +
+                 (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)");
+      }
+      return false;
+    }
+    if (!it.value().is_number() || it.value().get<double>() < key->min ||
+        it.value().get<double>() > key->max) {
+      if (error)
+        *error = fmt::format("navigation setting \"{}\" must be a number from {} to {}", key->name, key->min,
+                             key->max);
+      return false;
+    }
+    s.*(key->field) = it.value().get<float>();
+  }
+  return true;
+}
+
+NavSystem::NavSystem() : impl_(std::make_unique<Impl>()) {
+  ENGINE_ASSERT(active == nullptr, "only one navigation system may run at a time");
+  active = this;
+  if (Runtime* rt = Runtime::TryCurrent())
+    for (NavMeshAgent* a : rt->world.FindObjectsOfType<NavMeshAgent>()) Add(*a);
+}
+
+NavSystem::~NavSystem() {
+  impl_->ResetAll();
+  for (NavMeshAgent* a : impl_->agents) a->registered_ = false;
+  if (active == this) active = nullptr;
+}
+
+NavSystem* NavSystem::Active() {
+  return active;
+}
+
+void NavSystem::OnSceneLoaded(const BuiltScene& scene) {
+  NavSettings s;
+  std::string error;
+  if (Runtime* rt = Runtime::TryCurrent(); rt && rt->content) {
+    const auto& raw = rt->content->Build().raw;
+    if (raw.is_object() && raw.contains("navigation") && !ReadNavSettings(raw["navigation"], s, &error))
+      Log("build.json: " + error);
+  }
+  if (scene.sections.is_object() && scene.sections.contains("navigation"))
+    ReadNavSettings(scene.sections["navigation"], s, &error);
+  Bake(s);
+}
+
+void NavSystem::OnSceneUnloading() {
+  impl_->ResetAll();
+}
+
+void NavSystem::OnTweens() {
+  UpdateAgents(Time::DeltaTime());
+}
+
+bool NavSystem::Bake() {
+  return Bake(impl_->settings);
+}
+
+bool NavSystem::Bake(const NavSettings& settings) {
+  impl_->ResetAll();
+  impl_->settings = settings;
+  std::vector<Vector3> verts;
+  std::vector<int> tris;
+  if (Runtime* rt = Runtime::TryCurrent())
+    for (Collider* c : rt->world.FindObjectsOfType<Collider>()) {
+      if (c->isTrigger || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody()) continue;
+      c->AppendWorldTriangles(verts, tris);
+    }
+  bool ok = impl_->Build(verts, tris);
+  if (!ok) impl_->ResetAll();
+  for (NavMeshAgent* a : impl_->agents) {
+    a->loggedProblem_ = false;
+    impl_->Place(*a);
+  }
+  return ok;
+}
+
+bool NavSystem::HasMesh() const {
+  return impl_->crowd != nullptr;
+}
+int NavSystem::PolygonCount() const {
+  return impl_->polygons;
+}
+
+bool NavSystem::NearestPoint(const Vector3& point, float searchRadius, Vector3& nearest) const {
+  dtPolyRef ref;
+  return impl_->Nearest(point, Vector3(searchRadius), ref, nearest);
+}
+
+void NavSystem::UpdateAgents(float dt) {
+  Impl& m = *impl_;
+  if (!m.crowd) return;
+  for (NavMeshAgent* a : m.agents) {
+    if (a->crowdIndex_ < 0) continue;
+    // Moved by code since the last update: start again from there.
+    if (a->transform.Version() != a->writtenVersion_) m.Place(*a);
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgentParams params = m.ParamsOf(*a);
+    const dtCrowdAgent* ag = m.crowd->getAgent(a->crowdIndex_);
+    const dtCrowdAgentParams& old = ag->params;
+    if (old.maxSpeed != params.maxSpeed || old.maxAcceleration != params.maxAcceleration ||
+        old.radius != params.radius || old.height != params.height)
+      m.crowd->updateAgentParameters(a->crowdIndex_, &params);
+    if (a->isStopped != a->appliedStopped_) {
+      a->appliedStopped_ = a->isStopped;
+      if (a->isStopped) {
+        float zero[3] = {0, 0, 0};
+        m.crowd->requestMoveVelocity(a->crowdIndex_, zero);
+      } else if (a->hasDestination_ && !a->arrived_) {
+        m.RequestTarget(*a);
+      }
+    }
+  }
+  if (dt > 0) m.crowd->update(dt, nullptr);
+  for (NavMeshAgent* a : m.agents) {
+    const dtCrowdAgent* ag = m.AgentOf(*a);
+    if (!ag) continue;
+    Vector3 pos = FromArray(ag->npos);
+    a->velocity_ = FromArray(ag->vel);
+    if (a->hasDestination_ && !a->arrived_ && !a->isStopped &&
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        m.Remaining(*a) <= std::max(a->stoppingDistance, 0.05f)) {
+      a->arrived_ = true;
+      m.crowd->resetMoveTarget(a->crowdIndex_);
+      a->velocity_ = {0, 0, 0};
+    }
+    a->transform.SetPosition(pos);
+    Vector3 flat{a->velocity_.x, 0, a->velocity_.z};
+    if (a->updateRotation && glm::length(flat) > 0.1f && dt > 0) {
+      float want = glm::degrees(std::atan2(flat.x, flat.z));
+      float have = a->transform.EulerAngles().y;
+      float delta = std::remainder(want - have, 360.0f);
+      float stepMax = a->angularSpeed * dt;
+      a->transform.SetEulerAngles({0, have + std::clamp(delta, -stepMax, stepMax), 0});
+    }
+    a->writtenVersion_ = a->transform.Version();
+  }
+}
+
+void NavSystem::Add(NavMeshAgent& agent) {
+  if (agent.registered_) return;
+  agent.registered_ = true;
+  impl_->agents.push_back(&agent);
+  impl_->Place(agent);
+}
+
+void NavSystem::Remove(NavMeshAgent& agent) {
+  if (!agent.registered_) return;
+  agent.registered_ = false;
+  if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+  agent.velocity_ = {0, 0, 0};
+  std::erase(impl_->agents, &agent);
+}
+
+bool NavSystem::SetDestination(NavMeshAgent& agent, const Vector3& target) {
+  if (!impl_->crowd) {
+    impl_->Complain(agent, "has no navigation mesh to walk on");
+    return false;
+  }
+  dtPolyRef ref;
+  Vector3 at;
+  if (!impl_->NearestWide(target, ref, at)) return false;
+  agent.destination_ = at;
+  agent.hasDestination_ = true;
+  agent.arrived_ = false;
+  if (agent.crowdIndex_ < 0) {
+    impl_->Complain(agent, "is not on the navigation mesh");
+    return false;
+  }
+  if (!agent.isStopped) impl_->RequestTarget(agent);
+  return true;
+}
+
+void NavSystem::ResetPath(NavMeshAgent& agent) {
+  agent.hasDestination_ = false;
+  agent.arrived_ = false;
+  if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+}
+
+bool NavSystem::Warp(NavMeshAgent& agent, const Vector3& position) {
+  agent.transform.SetPosition(position);
+  if (!agent.registered_) return false;
+  impl_->Place(agent);
+  return agent.crowdIndex_ >= 0;
+}
+
+bool NavSystem::PathPending(const NavMeshAgent& agent) const {
+  const dtCrowdAgent* ag = impl_->AgentOf(agent);
+  if (!ag || !agent.hasDestination_ || agent.arrived_ || agent.isStopped) return false;
+  return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+         ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float NavSystem::RemainingDistance(const NavMeshAgent& agent) const {
+  return impl_->Remaining(agent);
+}
+
+bool NavSystem::OnMesh(const NavMeshAgent& agent) const {
+  return impl_->AgentOf(agent) != nullptr;
+}
+
+void RegisterNavTypes() {
+  TypeRegistry::Global().Add<NavMeshAgent>("NavMeshAgent");
+  Content::RegisterSection("navigation", [](const nlohmann::json& section, LoadContext& ctx) {
+    NavSettings s;
+    std::string error;
+    if (!ReadNavSettings(section, s, &error)) ctx.Error(error);
+  });
+}
+
+void InstallNavigation(Runtime& runtime) {
+  runtime.AddSystem<NavSystem>();
+}
+
+}  // namespace engine

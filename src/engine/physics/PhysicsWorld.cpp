@@ -1,0 +1,1095 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Assert.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+PhysicsWorld* active = nullptr;
+
+// Broadphase groups: which kinds of object ever need to meet.
+constexpr int kGroupDynamic = 1 << 0;
+constexpr int kGroupStatic = 1 << 1;
+constexpr int kGroupTrigger = 1 << 6;
+constexpr int kGroupController = 1 << 7;
+constexpr int kGroupQuery = 1 << 8;
+
+btVector3 ToBt(const Vector3& v) {
+  return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+  return {float(v.x()), float(v.y()), float(v.z())};
+}
+btQuaternion ToBt(const Quaternion& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+  return Quaternion(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
+
+Vector3 AbsVec(const Vector3& v) {
+  return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+
+// The rotation that turns a Y-axis capsule onto axis 0 (X) or 2 (Z).
+btQuaternion AxisRotation(int direction) {
+  if (direction == 0) return btQuaternion(btVector3(0, 0, 1), btScalar(-SIMD_HALF_PI));
+  if (direction == 2) return btQuaternion(btVector3(1, 0, 0), btScalar(SIMD_HALF_PI));
+  return btQuaternion::getIdentity();
+}
+
+}  // namespace
+
+// One registered collider or rigid body.
+struct PhysicsSlot {
+  Collider* collider = nullptr;
+  Rigidbody* body = nullptr;
+  struct ObjectRecord* record = nullptr;
+  std::uint64_t id = 0;
+  // Collider state.
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btVector3> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btCollisionObject> object;       // standalone; null while part of a body
+  btTransform local = btTransform::getIdentity();  // shape placement in the object's frame
+  ColliderGeometry applied;
+  bool appliedTrigger = false;
+  int childIndex = -1;
+  // Shape in world terms for point tests.
+  ColliderShape kind = ColliderShape::Box;
+  btVector3 halfExtents{0, 0, 0};
+  float radius = 0, halfSegment = 0;
+  int axis = 1;
+};
+
+// Everything registered on one scene object.
+struct ObjectRecord {
+  GameObject* go = nullptr;
+  std::vector<PhysicsSlot*> colliders;
+  PhysicsSlot* bodySlot = nullptr;
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;
+  std::vector<PhysicsSlot*> children;
+  unsigned long long version = 0;
+  Vector3 scale{1, 1, 1};
+  bool kinematic = false, gravity = true;
+  float mass = 1, drag = 0, angularDrag = 0;
+  bool dirty = false;  // taken out of the world, to be rebuilt at the next sync
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unordered_map<GameObject*, std::unique_ptr<ObjectRecord>> records;
+  std::unordered_map<const Object*, std::unique_ptr<PhysicsSlot>> slots;
+  std::vector<PhysicsSlot*> controllers;
+  bool anyDirty = false;
+  std::uint64_t nextId = 1;
+  std::int64_t syncedFrame = -1;
+  // Trigger contacts: (trigger slot id, other slot id).
+  struct Pair {
+    Ref<Collider> trigger, other;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  ObjectRecord& RecordOf(GameObject& go) {
+    auto& rec = records[&go];
+    if (!rec) {
+      rec = std::make_unique<ObjectRecord>();
+      rec->go = &go;
+    }
+    return *rec;
+  }
+
+  void DropRecordIfEmpty(ObjectRecord& rec) {
+    if (rec.colliders.empty() && !rec.bodySlot) records.erase(rec.go);
+  }
+
+  static btTransform ObjectTransform(const GameObject& go) {
+    return btTransform(ToBt(go.transform.Rotation()), ToBt(go.transform.Position()));
+  }
+
+  // Builds the library shape of a collider at the given object scale.
+  void MakeShape(PhysicsSlot& s, const Vector3& scale) {
+    const Collider& c = *s.collider;
+    ColliderGeometry g = c.Geometry();
+    s.applied = g;
+    s.appliedTrigger = c.isTrigger;
+    s.kind = g.shape;
+    s.meshArray.reset();
+    Vector3 as = AbsVec(scale);
+    switch (g.shape) {
+      case ColliderShape::Box: {
+        Vector3 half = AbsVec(g.size * as) * 0.5f;
+        half = glm::max(half, Vector3(1e-4f));
+        s.halfExtents = ToBt(half);
+        s.shape = std::make_unique<btBoxShape>(s.halfExtents);
+        s.local = btTransform(btQuaternion::getIdentity(), ToBt(g.center * scale));
+        break;
+      }
+      case ColliderShape::Sphere: {
+        s.radius = std::max(1e-4f, g.radius * std::max({as.x, as.y, as.z}));
+        s.shape = std::make_unique<btSphereShape>(s.radius);
+        s.local = btTransform(btQuaternion::getIdentity(), ToBt(g.center * scale));
+        break;
+      }
+      case ColliderShape::Capsule:
+      case ColliderShape::Controller: {
+        int axis = g.shape == ColliderShape::Controller ? 1 : std::clamp(g.direction, 0, 2);
+        float along = as[axis];
+        float across = std::max(as[(axis + 1) % 3], as[(axis + 2) % 3]);
+        s.radius = std::max(1e-4f, g.radius * across);
+        float total = std::max(g.height * along, 2 * s.radius);
+        s.halfSegment = total * 0.5f - s.radius;
+        s.axis = axis;
+        s.shape = std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
+        if (g.shape == ColliderShape::Controller)
+          s.local = btTransform::getIdentity();  // placed from TransformPoint(center), upright
+        else
+          s.local = btTransform(AxisRotation(axis), ToBt(g.center * scale));
+        break;
+      }
+      case ColliderShape::Mesh: {
+        s.meshVertices.clear();
+        s.meshIndices.clear();
+        const auto* verts = c.LocalMeshVertices();
+        const auto* idx = c.LocalMeshIndices();
+        if (verts && idx)
+          for (const Vector3& v : *verts) s.meshVertices.push_back(ToBt(v * scale));
+        if (idx)
+          for (int i : *idx)
+            if (i >= 0 && i < int(s.meshVertices.size())) s.meshIndices.push_back(i);
+        s.meshIndices.resize(s.meshIndices.size() / 3 * 3);
+        if (s.meshIndices.empty()) {
+          // Nothing to collide with; keep a tiny shape so the slot still has an object.
+          s.shape = std::make_unique<btSphereShape>(1e-4f);
+        } else {
+          btIndexedMesh part;
+          part.m_numTriangles = int(s.meshIndices.size() / 3);
+          part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.meshIndices.data());
+          part.m_triangleIndexStride = 3 * sizeof(int);
+          part.m_numVertices = int(s.meshVertices.size());
+          part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.meshVertices.data());
+          part.m_vertexStride = sizeof(btVector3);
+          part.m_indexType = PHY_INTEGER;
+          part.m_vertexType = sizeof(btScalar) == sizeof(double) ? PHY_DOUBLE : PHY_FLOAT;
+          s.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+          s.meshArray->addIndexedMesh(part, PHY_INTEGER);
+          s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
+        }
+        s.local = btTransform::getIdentity();
+        break;
+      }
+    }
+  }
+
+  btTransform StandaloneTransform(const PhysicsSlot& s, const GameObject& go) const {
+    if (s.kind == ColliderShape::Controller) {
+      const auto& cc = static_cast<const CharacterController&>(*s.collider);
+      return btTransform(btQuaternion::getIdentity(), ToBt(go.transform.TransformPoint(cc.center)));
+    }
+    return ObjectTransform(go) * s.local;
+  }
+
+  // The world placement of a collider's shape, wherever it lives.
+  btTransform ShapeTransform(const PhysicsSlot& s) const {
+    if (s.object) return s.object->getWorldTransform();
+    const ObjectRecord& rec = *s.record;
+    if (rec.rigid) return rec.rigid->getWorldTransform() * s.local;
+    return StandaloneTransform(s, *rec.go);
+  }
+
+  void RemoveFromWorld(ObjectRecord& rec) {
+    for (PhysicsSlot* s : rec.colliders)
+      if (s->object) {
+        world.removeCollisionObject(s->object.get());
+        s->object.reset();
+      }
+    if (rec.rigid) {
+      // The body keeps its motion across a rebuild or a stay outside the world.
+      if (rec.bodySlot) {
+        rec.bodySlot->body->velocity_ = FromBt(rec.rigid->getLinearVelocity());
+        rec.bodySlot->body->angularVelocity_ = FromBt(rec.rigid->getAngularVelocity());
+      }
+      world.removeRigidBody(rec.rigid.get());
+      rec.rigid.reset();
+    }
+    rec.compound.reset();
+    rec.placeholder.reset();
+    rec.children.clear();
+    for (PhysicsSlot* s : rec.colliders) s->childIndex = -1;
+  }
+
+  bool JoinsBody(const ObjectRecord& rec, const PhysicsSlot& s) const {
+    return rec.bodySlot && !s.collider->isTrigger && s.kind != ColliderShape::Controller &&
+           !(s.kind == ColliderShape::Mesh && !rec.bodySlot->body->isKinematic);
+  }
+
+  // Remakes every library object of one scene object from its components.
+  void Rebuild(ObjectRecord& rec) {
+    rec.dirty = false;
+    RemoveFromWorld(rec);
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (rec.bodySlot) {
+      linear = ToBt(rec.bodySlot->body->velocity_);
+      angular = ToBt(rec.bodySlot->body->angularVelocity_);
+    }
+    GameObject& go = *rec.go;
+    rec.scale = go.transform.LossyScale();
+    rec.version = go.transform.Version();
+    btTransform objectT = ObjectTransform(go);
+
+    for (PhysicsSlot* s : rec.colliders) {
+      MakeShape(*s, rec.scale);
+      if (JoinsBody(rec, *s)) continue;
+      auto obj = std::make_unique<btCollisionObject>();
+      obj->setCollisionShape(s->shape.get());
+      obj->setWorldTransform(StandaloneTransform(*s, go));
+      obj->setUserPointer(s);
+      int group = kGroupStatic, mask = kGroupDynamic | kGroupQuery;
+      if (s->collider->isTrigger) {
+        obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                               btCollisionObject::CF_STATIC_OBJECT);
+        group = kGroupTrigger;
+        mask = kGroupQuery;
+      } else if (s->kind == ColliderShape::Controller) {
+        obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        obj->setActivationState(DISABLE_DEACTIVATION);
+        group = kGroupController;
+      } else {
+        obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      }
+      world.addCollisionObject(obj.get(), group, mask);
+      s->object = std::move(obj);
+    }
+
+    if (!rec.bodySlot) return;
+    Rigidbody& rb = *rec.bodySlot->body;
+    rec.compound = std::make_unique<btCompoundShape>();
+    for (PhysicsSlot* s : rec.colliders)
+      if (JoinsBody(rec, *s)) {
+        s->childIndex = int(rec.children.size());
+        rec.compound->addChildShape(s->local, s->shape.get());
+        rec.children.push_back(s);
+      }
+    btCollisionShape* shape = rec.compound.get();
+    if (rec.children.empty()) {
+      rec.placeholder = std::make_unique<btSphereShape>(0.05f);
+      shape = rec.placeholder.get();
+    }
+    rec.kinematic = rb.isKinematic;
+    rec.mass = std::max(rb.mass, 1e-4f);
+    rec.gravity = rb.useGravity;
+    rec.drag = rb.drag;
+    rec.angularDrag = rb.angularDrag;
+    btScalar mass = rec.kinematic ? 0 : rec.mass;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    rec.rigid = std::make_unique<btRigidBody>(info);
+    rec.rigid->setWorldTransform(objectT);
+    rec.rigid->setInterpolationWorldTransform(objectT);
+    rec.rigid->setUserPointer(rec.bodySlot);
+    rec.rigid->setFlags(rec.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rec.rigid->setDamping(std::clamp(rec.drag, 0.0f, 1.0f), std::clamp(rec.angularDrag, 0.0f, 1.0f));
+    if (rec.children.empty())
+      rec.rigid->setCollisionFlags(rec.rigid->getCollisionFlags() |
+                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int group = kGroupDynamic, mask = kGroupDynamic | kGroupStatic | kGroupController | kGroupQuery;
+    if (rec.kinematic) {
+      rec.rigid->setCollisionFlags(rec.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rec.rigid->setActivationState(DISABLE_DEACTIVATION);
+      group = kGroupStatic;
+      mask = kGroupDynamic | kGroupQuery;
+    }
+    world.addRigidBody(rec.rigid.get(), group, mask);
+    rec.rigid->setGravity(rec.gravity && !rec.kinematic ? world.getGravity() : btVector3(0, 0, 0));
+    if (!rec.kinematic) {
+      rec.rigid->setLinearVelocity(linear);
+      rec.rigid->setAngularVelocity(angular);
+      rec.rigid->activate(true);
+    }
+  }
+
+  // Applies changed body fields; returns false when the body must be rebuilt.
+  bool ApplyBodyFields(ObjectRecord& rec) {
+    Rigidbody& rb = *rec.bodySlot->body;
+    if (!rec.rigid || rb.isKinematic != rec.kinematic) return false;
+    float mass = std::max(rb.mass, 1e-4f);
+    if (mass != rec.mass && !rec.kinematic) {
+      btVector3 inertia(0, 0, 0);
+      rec.rigid->getCollisionShape()->calculateLocalInertia(mass, inertia);
+      rec.rigid->setMassProps(mass, inertia);
+      rec.rigid->updateInertiaTensor();
+      rec.mass = mass;
+    }
+    if (rb.useGravity != rec.gravity) {
+      rec.gravity = rb.useGravity;
+      rec.rigid->setGravity(rec.gravity && !rec.kinematic ? world.getGravity() : btVector3(0, 0, 0));
+      rec.rigid->activate(true);
+    }
+    if (rb.drag != rec.drag || rb.angularDrag != rec.angularDrag) {
+      rec.drag = rb.drag;
+      rec.angularDrag = rb.angularDrag;
+      rec.rigid->setDamping(std::clamp(rec.drag, 0.0f, 1.0f), std::clamp(rec.angularDrag, 0.0f, 1.0f));
+    }
+    return true;
+  }
+
+  // Polls one object: changed shapes, flags and moves.
+  void SyncRecord(ObjectRecord& rec) {
+    GameObject& go = *rec.go;
+    bool rebuild = rec.dirty;
+    for (PhysicsSlot* s : rec.colliders)
+      if (s->collider->isTrigger != s->appliedTrigger || !(s->collider->Geometry() == s->applied))
+        rebuild = true;
+    if (rec.bodySlot && !ApplyBodyFields(rec)) rebuild = true;
+    unsigned long long version = go.transform.Version();
+    if (!rebuild && version != rec.version && go.transform.LossyScale() != rec.scale) rebuild = true;
+    if (rebuild) return Rebuild(rec);
+    if (version == rec.version) return;
+    rec.version = version;
+    // A broken placement from game code would poison the library's bounds; keep the last good one.
+    Vector3 p = go.transform.Position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    btTransform objectT = ObjectTransform(go);
+    for (PhysicsSlot* s : rec.colliders)
+      if (s->object) {
+        s->object->setWorldTransform(StandaloneTransform(*s, go));
+        world.updateSingleAabb(s->object.get());
+      }
+    if (rec.rigid) {
+      rec.rigid->setWorldTransform(objectT);
+      rec.rigid->setInterpolationWorldTransform(objectT);
+      if (!rec.kinematic) rec.rigid->activate(true);
+      world.updateSingleAabb(rec.rigid.get());
+    }
+  }
+
+  void SyncAll() {
+    for (auto& [go, rec] : records) SyncRecord(*rec);
+  }
+
+  // The collider a library object (and compound child) stands for.
+  Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const {
+    auto* s = static_cast<PhysicsSlot*>(obj->getUserPointer());
+    if (!s) return nullptr;
+    if (s->collider) return s->collider;
+    const ObjectRecord& rec = *s->record;
+    if (rec.children.empty()) return nullptr;
+    if (childIndex < 0 || childIndex >= int(rec.children.size())) childIndex = 0;
+    return rec.children[childIndex]->collider;
+  }
+
+  PhysicsSlot* SlotOf(const Collider* c) const {
+    auto it = slots.find(c);
+    return it == slots.end() ? nullptr : it->second.get();
+  }
+
+  bool PointInside(const PhysicsSlot& s, const btVector3& point) const {
+    btVector3 p = ShapeTransform(s).invXform(point);
+    switch (s.kind) {
+      case ColliderShape::Box:
+        return std::abs(p.x()) <= s.halfExtents.x() && std::abs(p.y()) <= s.halfExtents.y() &&
+               std::abs(p.z()) <= s.halfExtents.z();
+      case ColliderShape::Sphere:
+        return p.length2() <= s.radius * s.radius;
+      case ColliderShape::Capsule:
+      case ColliderShape::Controller: {
+        btScalar y = std::clamp<btScalar>(p.y(), -s.halfSegment, s.halfSegment);
+        return (p - btVector3(0, y, 0)).length2() <= s.radius * s.radius;
+      }
+      case ColliderShape::Mesh:
+        return false;
+    }
+    return false;
+  }
+
+  // The point of a collider's shape nearest `point` (itself when inside).
+  btVector3 ClosestPoint(const PhysicsSlot& s, const btVector3& point) const {
+    btTransform t = ShapeTransform(s);
+    btVector3 p = t.invXform(point);
+    btVector3 q = p;
+    switch (s.kind) {
+      case ColliderShape::Box:
+        q = btVector3(std::clamp(p.x(), -s.halfExtents.x(), s.halfExtents.x()),
+                      std::clamp(p.y(), -s.halfExtents.y(), s.halfExtents.y()),
+                      std::clamp(p.z(), -s.halfExtents.z(), s.halfExtents.z()));
+        break;
+      case ColliderShape::Sphere:
+        if (p.length() > s.radius) q = p.normalized() * s.radius;
+        break;
+      case ColliderShape::Capsule:
+      case ColliderShape::Controller: {
+        btVector3 axisPoint(0, std::clamp<btScalar>(p.y(), -s.halfSegment, s.halfSegment), 0);
+        btVector3 d = p - axisPoint;
+        if (d.length() > s.radius) q = axisPoint + d.normalized() * s.radius;
+        break;
+      }
+      case ColliderShape::Mesh: {
+        btVector3 mn, mx;
+        s.shape->getAabb(btTransform::getIdentity(), mn, mx);
+        q = btVector3(std::clamp(p.x(), mn.x(), mx.x()), std::clamp(p.y(), mn.y(), mx.y()),
+                      std::clamp(p.z(), mn.z(), mx.z()));
+        break;
+      }
+    }
+    return t(q);
+  }
+
+  static bool Movable(const PhysicsSlot& s) {
+    return s.kind == ColliderShape::Controller || (s.record && s.record->bodySlot);
+  }
+
+  void ReportTriggers();
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  ENGINE_ASSERT(active == nullptr, "only one physics world may run at a time");
+  active = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outlive a world only in odd set-ups; let them go back to plain data.
+  for (auto& [key, slot] : impl_->slots) {
+    if (slot->collider) slot->collider->slot_ = nullptr;
+    if (slot->body) {
+      slot->body->slot_ = nullptr;
+      if (slot->record && slot->record->rigid) {
+        slot->body->velocity_ = FromBt(slot->record->rigid->getLinearVelocity());
+        slot->body->angularVelocity_ = FromBt(slot->record->rigid->getAngularVelocity());
+      }
+    }
+  }
+  for (auto& [go, rec] : impl_->records) impl_->RemoveFromWorld(*rec);
+  impl_->records.clear();
+  impl_->slots.clear();
+  if (active == this) active = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Active() {
+  return active;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.slot_) return;
+  auto slot = std::make_unique<PhysicsSlot>();
+  slot->collider = &collider;
+  slot->id = impl_->nextId++;
+  ObjectRecord& rec = impl_->RecordOf(collider.gameObject);
+  slot->record = &rec;
+  collider.slot_ = slot.get();
+  rec.colliders.push_back(slot.get());
+  if (dynamic_cast<CharacterController*>(&collider)) impl_->controllers.push_back(slot.get());
+  impl_->slots[&collider] = std::move(slot);
+  impl_->Rebuild(rec);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  PhysicsSlot* slot = collider.slot_;
+  if (!slot) return;
+  ObjectRecord& rec = *slot->record;
+  // Contacts end silently: no exit report for a collider that left the world.
+  for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();)
+    if (it->first.first == slot->id || it->first.second == slot->id)
+      it = impl_->pairs.erase(it);
+    else
+      ++it;
+  impl_->RemoveFromWorld(rec);
+  std::erase(rec.colliders, slot);
+  std::erase(impl_->controllers, slot);
+  collider.slot_ = nullptr;
+  impl_->slots.erase(&collider);
+  if (rec.colliders.empty() && !rec.bodySlot) {
+    impl_->DropRecordIfEmpty(rec);
+  } else {
+    // The object may be mid-destruction (its parents already gone): rebuild it at the next sync.
+    rec.dirty = true;
+    impl_->anyDirty = true;
+  }
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+  if (body.slot_) return;
+  ObjectRecord& rec = impl_->RecordOf(body.gameObject);
+  if (rec.bodySlot) return;  // a second body on one object is ignored
+  auto slot = std::make_unique<PhysicsSlot>();
+  slot->body = &body;
+  slot->id = impl_->nextId++;
+  slot->record = &rec;
+  body.slot_ = slot.get();
+  rec.bodySlot = slot.get();
+  impl_->slots[&body] = std::move(slot);
+  impl_->Rebuild(rec);
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+  PhysicsSlot* slot = body.slot_;
+  if (!slot) return;
+  ObjectRecord& rec = *slot->record;
+  impl_->RemoveFromWorld(rec);
+  rec.bodySlot = nullptr;
+  body.slot_ = nullptr;
+  impl_->slots.erase(&body);
+  if (rec.colliders.empty()) {
+    impl_->DropRecordIfEmpty(rec);
+  } else {
+    rec.dirty = true;
+    impl_->anyDirty = true;
+  }
+}
+
+void PhysicsWorld::Sync(bool force) {
+  if (impl_->anyDirty) {
+    impl_->anyDirty = false;
+    for (auto& [go, rec] : impl_->records)
+      if (rec->dirty) impl_->Rebuild(*rec);
+  }
+  std::int64_t frame = Runtime::TryCurrent() ? Time::FrameCount() : 0;
+  if (!force && frame == impl_->syncedFrame) {
+    // Capsule sizes change from one line to the next in game code; they apply at once.
+    for (PhysicsSlot* s : impl_->controllers)
+      if (!(s->collider->Geometry() == s->applied)) impl_->Rebuild(*s->record);
+    return;
+  }
+  impl_->syncedFrame = frame;
+  impl_->SyncAll();
+}
+
+void PhysicsWorld::Step(float dt) {
+  Sync(true);
+  impl_->world.stepSimulation(dt, 1, dt);
+  for (auto& [go, rec] : impl_->records) {
+    if (!rec->rigid || rec->kinematic || !rec->rigid->isActive()) continue;
+    const btTransform& t = rec->rigid->getWorldTransform();
+    go->transform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    rec->version = go->transform.Version();
+    for (PhysicsSlot* s : rec->colliders)
+      if (s->object) {
+        s->object->setWorldTransform(impl_->StandaloneTransform(*s, *go));
+        impl_->world.updateSingleAabb(s->object.get());
+      }
+  }
+  impl_->ReportTriggers();
+}
+
+namespace {
+
+struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  std::vector<std::pair<const btCollisionObject*, int>> found;
+  explicit TriggerContacts(const btCollisionObject* s) : self(s) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController | kGroupTrigger;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 1e-4f) return 0;
+    bool selfIs0 = w0->getCollisionObject() == self;
+    const btCollisionObjectWrapper* other = selfIs0 ? w1 : w0;
+    int index = selfIs0 ? index1 : index0;
+    if (index < 0) index = other->m_index;
+    found.emplace_back(other->getCollisionObject(), index);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::ReportTriggers() {
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
+  for (auto& [go, rec] : records)
+    for (PhysicsSlot* t : rec->colliders) {
+      if (!t->object || !t->collider->isTrigger) continue;
+      TriggerContacts cb(t->object.get());
+      world.contactTest(t->object.get(), cb);
+      for (auto [obj, index] : cb.found) {
+        Collider* other = ColliderOf(obj, index);
+        PhysicsSlot* os = other ? SlotOf(other) : nullptr;
+        if (!os || os == t) continue;
+        // A pair of things that never move never reports.
+        if (!Movable(*t) && !Movable(*os)) continue;
+        auto key = std::make_pair(t->id, os->id);
+        if (now.count(key)) continue;
+        now[key] = Pair{Ref<Collider>(t->collider), Ref<Collider>(other)};
+      }
+    }
+  std::vector<std::pair<Pair, bool>> events;  // true: entry
+  for (auto& [key, pair] : now)
+    if (!pairs.count(key)) events.push_back({pair, true});
+  for (auto& [key, pair] : pairs)
+    if (!now.count(key)) events.push_back({pair, false});
+  pairs = std::move(now);
+  auto deliver = [](Collider& to, Collider& other, bool entry) {
+    std::vector<Component*> components = to.gameObject.Components();
+    Ref<Collider> alive(other);
+    for (Component* c : components) {
+      if (c->IsDestroying() || !alive) continue;
+      if (entry)
+        c->OnTriggerEnter(other);
+      else
+        c->OnTriggerExit(other);
+    }
+  };
+  for (auto& [pair, entry] : events) {
+    // A handler may have taken either side out of the world meanwhile.
+    if (!pair.trigger || !pair.other || !pair.trigger->IsInWorld() || !pair.other->IsInWorld()) continue;
+    Collider& a = *pair.trigger;
+    Collider& b = *pair.other;
+    Ref<Collider> keepB(b);
+    deliver(a, b, entry);
+    if (keepB && pair.trigger && (&a.gameObject != &b.gameObject)) deliver(b, a, entry);
+  }
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+namespace {
+
+bool LayerIn(int mask, const GameObject& go) {
+  return go.layer >= 0 && go.layer < 32 && (mask & (1 << go.layer));
+}
+
+struct RayFilter final : btCollisionWorld::RayResultCallback {
+  const PhysicsWorld::Impl* impl;
+  btVector3 from, to;
+  int mask;
+  bool triggers;
+  bool all;
+  struct Found {
+    Collider* collider;
+    btScalar fraction;
+    btVector3 normal;
+  };
+  std::vector<Found> hits;
+  Found best{nullptr, 2, {0, 0, 0}};
+
+  RayFilter(const PhysicsWorld::Impl* i, btVector3 f, btVector3 t, int m, bool trig, bool a)
+      : impl(i), from(f), to(t), mask(m), triggers(trig), all(a) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController | (trig ? kGroupTrigger : 0);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* s = static_cast<const PhysicsSlot*>(obj->getUserPointer());
+    if (!s || !s->record || !LayerIn(mask, *s->record->go)) return false;
+    if (s->object && s->collider && (s->kind == ColliderShape::Box || s->kind == ColliderShape::Sphere)) {
+      // Boxes and spheres are most of a level: test them here exactly instead of by the
+      // library's general convex cast.
+      const_cast<RayFilter*>(this)->Analytic(*s);
+      return false;
+    }
+    return true;
+  }
+  void Analytic(const PhysicsSlot& s);
+  void Keep(Collider* c, btScalar fraction, const btVector3& normal) {
+    Found f{c, fraction, normal};
+    if (all) {
+      auto it = std::find_if(hits.begin(), hits.end(), [c](const Found& h) { return h.collider == c; });
+      if (it == hits.end())
+        hits.push_back(f);
+      else if (f.fraction < it->fraction)
+        *it = f;
+    } else if (f.fraction < best.fraction) {
+      best = f;
+      m_closestHitFraction = f.fraction;
+    }
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+};
+
+void RayFilter::Analytic(const PhysicsSlot& s) {
+  const btTransform& t = s.object->getWorldTransform();
+  btVector3 o = t.invXform(from);
+  btVector3 d = t.getBasis().transpose() * (to - from);  // fraction units: 0..1 along the ray
+  if (s.kind == ColliderShape::Sphere) {
+    btScalar r2 = s.radius * s.radius;
+    btScalar c = o.length2() - r2;
+    if (c <= 0) return;  // starts inside
+    btScalar a = d.length2(), b = o.dot(d);
+    btScalar disc = b * b - a * c;
+    if (disc < 0 || a <= 0) return;
+    btScalar f = (-b - std::sqrt(disc)) / a;
+    if (f < 0 || f > 1) return;
+    Keep(s.collider, f, t.getBasis() * (o + d * f).normalized());
+    return;
+  }
+  btScalar tmin = 0, tmax = 1;
+  int axis = -1;
+  btScalar sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    btScalar h = s.halfExtents[i];
+    if (std::abs(d[i]) < 1e-12) {
+      if (o[i] < -h || o[i] > h) return;
+      continue;
+    }
+    btScalar inv = 1 / d[i];
+    btScalar t0 = (-h - o[i]) * inv, t1 = (h - o[i]) * inv;
+    btScalar enterSign = -1;
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      enterSign = 1;
+    }
+    if (t0 > tmin) {
+      tmin = t0;
+      axis = i;
+      sign = enterSign;
+    }
+    tmax = std::min(tmax, t1);
+    if (tmin > tmax) return;
+  }
+  if (axis < 0) return;  // starts inside
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  Keep(s.collider, tmin, t.getBasis() * n);
+}
+
+}  // namespace
+
+btScalar RayFilter::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+  int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+  auto* s = static_cast<const PhysicsSlot*>(r.m_collisionObject->getUserPointer());
+  if (s && s->body) {
+    if (index < 0 || index >= int(s->record->children.size())) index = 0;
+  }
+  Collider* c = impl->ColliderOf(r.m_collisionObject, index);
+  if (!c) return m_closestHitFraction;
+  const PhysicsSlot* cs = impl->SlotOf(c);
+  if (!cs || (!triggers && c->isTrigger)) return m_closestHitFraction;
+  // A ray that starts inside a collider does not hit it.
+  if (impl->PointInside(*cs, from)) return m_closestHitFraction;
+  btVector3 normal = normalInWorldSpace
+                         ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  Keep(c, r.m_hitFraction, normal);
+  return m_closestHitFraction;
+}
+
+namespace {
+RaycastHit MakeHit(Collider* c, const btVector3& from, const btVector3& to, btScalar fraction,
+                   btVector3 normal, float length) {
+  RaycastHit hit;
+  hit.collider = Ref<Collider>(c);
+  hit.rigidbody = Ref<Rigidbody>(c->attachedRigidbody());
+  hit.point = FromBt(from.lerp(to, fraction));
+  if (normal.length2() > 0) normal.normalize();
+  hit.normal = FromBt(normal);
+  hit.distance = float(fraction) * length;
+  return hit;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                           bool triggers, RaycastHit* hit) {
+  float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(maxDistance > 0)) return false;
+  Sync();
+  float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
+  RayFilter cb(impl_.get(), from, to, mask, triggers, false);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.best.collider) return false;
+  if (hit) *hit = MakeHit(cb.best.collider, from, to, cb.best.fraction, cb.best.normal, dist);
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                              bool triggers, std::vector<RaycastHit>& out) {
+  out.clear();
+  float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(maxDistance > 0)) return;
+  Sync();
+  float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+  btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
+  RayFilter cb(impl_.get(), from, to, mask, triggers, true);
+  impl_->world.rayTest(from, to, cb);
+  std::sort(cb.hits.begin(), cb.hits.end(),
+            [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  for (const auto& h : cb.hits) out.push_back(MakeHit(h.collider, from, to, h.fraction, h.normal, dist));
+}
+
+namespace {
+
+struct ShapeContacts final : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl* impl;
+  const btCollisionObject* self;
+  const btCollisionObject* skip;
+  int mask;
+  bool triggers;
+  bool stopAtFirst;
+  float tolerance;
+  struct Found {
+    Collider* collider;
+    btVector3 normal;  // out of the other collider
+    btScalar distance;
+  };
+  std::vector<Found> found;
+
+  ShapeContacts(const PhysicsWorld::Impl* i, const btCollisionObject* s, const btCollisionObject* sk, int m,
+                bool trig, float tol)
+      : impl(i), self(s), skip(sk), mask(m), triggers(trig), stopAtFirst(false), tolerance(tol) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController | (trig ? kGroupTrigger : 0);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (stopAtFirst && !found.empty()) return false;
+    if (!btCollisionWorld::ContactResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == skip) return false;
+    auto* s = static_cast<const PhysicsSlot*>(obj->getUserPointer());
+    return s && s->record && LayerIn(mask, *s->record->go);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > tolerance) return 0;
+    bool selfIs0 = w0->getCollisionObject() == self;
+    const btCollisionObjectWrapper* other = selfIs0 ? w1 : w0;
+    int index = selfIs0 ? index1 : index0;
+    if (index < 0) index = other->m_index;
+    Collider* c = impl->ColliderOf(other->getCollisionObject(), index);
+    if (!c || (!triggers && c->isTrigger)) return 0;
+    btVector3 n = selfIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    found.push_back({c, n, cp.getDistance()});
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers,
+                                 std::vector<Collider*>* out) {
+  if (out) out->clear();
+  if (!(radius >= 0)) return false;
+  Sync();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  ShapeContacts cb(impl_.get(), &probe, nullptr, mask, triggers, 1e-4f);
+  cb.stopAtFirst = out == nullptr;
+  impl_->world.contactTest(&probe, cb);
+  if (out) {
+    for (const auto& f : cb.found)
+      if (std::find(out->begin(), out->end(), f.collider) == out->end()) out->push_back(f.collider);
+  }
+  return !cb.found.empty();
+}
+
+// ---- Rigid bodies ---------------------------------------------------------------------------
+
+Vector3 PhysicsWorld::Velocity(const Rigidbody& body) const {
+  PhysicsSlot* s = body.slot_;
+  if (!s || !s->record->rigid) return body.velocity_;
+  return FromBt(s->record->rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocity(Rigidbody& body, const Vector3& v) {
+  PhysicsSlot* s = body.slot_;
+  body.velocity_ = v;
+  if (!s) return;
+  impl_->SyncRecord(*s->record);
+  if (auto& rb = s->record->rigid; rb && !s->record->kinematic) {
+    rb->setLinearVelocity(ToBt(v));
+    if (glm::length(v) > 0) rb->activate(true);
+  }
+}
+
+Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& body) const {
+  PhysicsSlot* s = body.slot_;
+  if (!s || !s->record->rigid) return body.angularVelocity_;
+  return FromBt(s->record->rigid->getAngularVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(Rigidbody& body, const Vector3& v) {
+  PhysicsSlot* s = body.slot_;
+  body.angularVelocity_ = v;
+  if (!s) return;
+  impl_->SyncRecord(*s->record);
+  if (auto& rb = s->record->rigid; rb && !s->record->kinematic) {
+    rb->setAngularVelocity(ToBt(v));
+    if (glm::length(v) > 0) rb->activate(true);
+  }
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
+  PhysicsSlot* s = body.slot_;
+  return s && s->record->rigid && !s->record->rigid->isActive();
+}
+
+void PhysicsWorld::WakeUp(Rigidbody& body) {
+  PhysicsSlot* s = body.slot_;
+  if (s && s->record->rigid) s->record->rigid->activate(true);
+}
+
+void PhysicsWorld::ApplyForce(Rigidbody& body, const Vector3& force, const Vector3* at, ForceMode mode) {
+  PhysicsSlot* s = body.slot_;
+  if (!s) return;
+  impl_->SyncRecord(*s->record);
+  ObjectRecord& rec = *s->record;
+  if (!rec.rigid || rec.kinematic) return;
+  btRigidBody& rb = *rec.rigid;
+  btVector3 f = ToBt(force);
+  btScalar mass = rec.mass;
+  if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= mass;
+  btVector3 rel = at ? ToBt(*at) - rb.getCenterOfMassPosition() : btVector3(0, 0, 0);
+  if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+    at ? rb.applyForce(f, rel) : rb.applyCentralForce(f);
+  else
+    at ? rb.applyImpulse(f, rel) : rb.applyCentralImpulse(f);
+  rb.activate(true);
+}
+
+void PhysicsWorld::ApplyTorque(Rigidbody& body, const Vector3& torque, ForceMode mode) {
+  PhysicsSlot* s = body.slot_;
+  if (!s) return;
+  impl_->SyncRecord(*s->record);
+  ObjectRecord& rec = *s->record;
+  if (!rec.rigid || rec.kinematic) return;
+  btRigidBody& rb = *rec.rigid;
+  btVector3 t = ToBt(torque);
+  if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+    // Mass-independent: scale by the inertia so the angular change is exactly `torque`.
+    btMatrix3x3 inertia = rb.getInvInertiaTensorWorld().inverse();
+    t = inertia * t;
+  }
+  if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+    rb.applyTorque(t);
+  else
+    rb.applyTorqueImpulse(t);
+  rb.activate(true);
+}
+
+bool PhysicsWorld::ClosestPointOnBody(const Rigidbody& body, const Vector3& point, Vector3& closest) {
+  PhysicsSlot* s = body.slot_;
+  if (!s) return false;
+  btVector3 p = ToBt(point);
+  bool any = false;
+  btScalar best = 0;
+  for (PhysicsSlot* c : s->record->children) {
+    btVector3 q = impl_->ClosestPoint(*c, p);
+    btScalar d = (q - p).length2();
+    if (!any || d < best) {
+      any = true;
+      best = d;
+      closest = FromBt(q);
+    }
+  }
+  return any;
+}
+
+// ---- Character capsule ----------------------------------------------------------------------
+
+namespace {
+
+struct CapsuleSweep final : btCollisionWorld::ConvexResultCallback {
+  const PhysicsWorld::Impl* impl;
+  const btCollisionObject* self;
+  btVector3 direction;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0}, point{0, 0, 0};
+
+  CapsuleSweep(const PhysicsWorld::Impl* i, const btCollisionObject* s, btVector3 dir)
+      : impl(i), self(s), direction(dir) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return obj != self && obj->getUserPointer() != nullptr;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;  // moving away from it
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = impl->ColliderOf(r.m_hitCollisionObject, index);
+    if (!c || c->isTrigger) return m_closestHitFraction;
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      collider = c;
+      normal = n.normalized();
+      point = r.m_hitPointLocal;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+PhysicsWorld::SweepHit PhysicsWorld::SweepCapsule(const CharacterController& self, const Vector3& centre,
+                                                  float radius, float height, const Vector3& direction,
+                                                  float distance) {
+  SweepHit out;
+  if (!(distance > 0)) return out;
+  Sync();
+  btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
+  btTransform from(btQuaternion::getIdentity(), ToBt(centre));
+  btTransform to(btQuaternion::getIdentity(), ToBt(centre + direction * distance));
+  const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
+  CapsuleSweep cb(impl_.get(), own, ToBt(direction));
+  impl_->world.convexSweepTest(&capsule, from, to, cb, 0);
+  if (!cb.collider) return out;
+  out.hit = true;
+  out.distance = float(cb.m_closestHitFraction) * distance;
+  out.point = FromBt(cb.point);
+  out.normal = FromBt(cb.normal);
+  out.collider = cb.collider;
+  return out;
+}
+
+void PhysicsWorld::CapsulePenetrations(const CharacterController& self, const Vector3& centre, float radius,
+                                       float height, std::vector<Penetration>& out) {
+  out.clear();
+  Sync();
+  btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
+  ShapeContacts cb(impl_.get(), &probe, own, LayerMask::kAll, false, 0);
+  impl_->world.contactTest(&probe, cb);
+  for (const auto& f : cb.found)
+    if (f.distance < 0) out.push_back({FromBt(f.normal), float(-f.distance), f.collider});
+}
+
+void PhysicsWorld::PlaceController(CharacterController& controller) {
+  PhysicsSlot* s = controller.slot_;
+  if (!s || !s->object) return;
+  ObjectRecord& rec = *s->record;
+  if (!(controller.Geometry() == s->applied) || controller.gameObject.transform.LossyScale() != rec.scale) {
+    impl_->Rebuild(rec);
+    return;
+  }
+  s->object->setWorldTransform(impl_->StandaloneTransform(*s, controller.gameObject));
+  impl_->world.updateSingleAabb(s->object.get());
+}
+
+}  // namespace engine

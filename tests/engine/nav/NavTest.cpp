@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class NavTest : public ::testing::Test {
+ protected:
+  NavTest() { nav_ = &tw_.Rt().AddSystem<NavSystem>(); }
+
+  GameObject* Box(const std::string& name, Vector3 position, Vector3 size) {
+    GameObject* go = tw_.World().CreateObject(name);
+    go->transform.SetPosition(position);
+    go->AddComponent<BoxCollider>()->size = size;
+    return go;
+  }
+
+  NavMeshAgent* Agent(Vector3 at) {
+    GameObject* go = tw_.World().CreateObject("Demon");
+    go->transform.SetPosition(at);
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    agent->speed = 4;
+    agent->stoppingDistance = 0.5f;
+    return agent;
+  }
+
+  testing_support::TestWorld tw_;
+  NavSystem* nav_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NavTest, AgentWalksAroundAWallAndArrivesWithinStoppingDistance) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  Box("Wall", {0, 1, 0}, {8, 2, 0.4f});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, -4});
+  Vector3 goal{0, 0, 4};
+  ASSERT_TRUE(agent->SetDestination(goal));
+  EXPECT_TRUE(agent->PathPending());
+  float widest = 0;
+  bool sawSpeed = false;
+  for (int i = 0;
+       i < 60 * 15 && !(agent->RemainingDistance() <= agent->stoppingDistance && !agent->PathPending());
+       ++i) {
+    tw_.Step();
+    Vector3 p = agent->transform.Position();
+    widest = std::max(widest, std::abs(p.x));
+    EXPECT_FALSE(std::abs(p.z) < 0.2f + 0.4f && std::abs(p.x) < 4.0f) << "walked through the wall at " << p.x;
+    sawSpeed = sawSpeed || glm::length(agent->Velocity()) > 3.0f;
+  }
+  EXPECT_LE(agent->RemainingDistance(), agent->stoppingDistance);
+  EXPECT_LE(glm::length(agent->transform.Position() - goal), agent->stoppingDistance + 0.1f);
+  EXPECT_GT(widest, 4.0f) << "went round the wall's end";
+  EXPECT_TRUE(sawSpeed);
+  tw_.Step(30);
+  EXPECT_LT(glm::length(agent->Velocity()), 0.01f) << "stays arrived";
+}
+
+TEST_F(NavTest, StoppedAgentHoldsAndADestinationOffTheMeshGoesToItsNearestPoint) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({30, 0, 0}));
+  EXPECT_LE(agent->Destination().x, 5.0f);
+  EXPECT_GT(agent->Destination().x, 3.5f);
+  agent->isStopped = true;
+  tw_.Step(60);
+  EXPECT_NEAR(agent->transform.Position().x, 0, 0.01f);
+  agent->isStopped = false;
+  tw_.Step(180);
+  EXPECT_NEAR(agent->transform.Position().x, agent->Destination().x, agent->stoppingDistance + 0.1f);
+  EXPECT_LT(agent->transform.Position().x, agent->Destination().x) << "stops short by the stopping distance";
+}
+
+TEST_F(NavTest, AgentWithoutAMeshStandsStillAndSaysWhyOnce) {
+  LogSink::StartCapture();
+  NavMeshAgent* agent = Agent({1, 0, 1});
+  EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+  EXPECT_FALSE(agent->SetDestination({6, 0, 6}));
+  tw_.Step(30);
+  EXPECT_EQ(agent->transform.Position(), Vector3(1, 0, 1));
+  EXPECT_EQ(
+      LogSink::CountCaptured("NavMeshAgent on \"Demon\" has no navigation mesh to walk on; it stands still"),
+      1);
+  LogSink::StopCapture();
+}
+
+TEST_F(NavTest, SceneLoadBakesWithTheSceneSettingsAndRejectsUnknownOnes) {
+  tw_.WriteScene("A", R"({"name": "A", "navigation": {"agentRadius": 0.3},
+    "objects": [{"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
+                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+  tw_.Load(0);
+  EXPECT_TRUE(nav_->HasMesh());
+  Vector3 nearest;
+  ASSERT_TRUE(nav_->NearestPoint({4.9f, 0, 0}, 1, nearest));
+  Vector3 defaultEdge;
+  nav_->Bake(NavSettings{});
+  ASSERT_TRUE(nav_->NearestPoint({4.9f, 0, 0}, 1, defaultEdge));
+  EXPECT_GT(nearest.x, defaultEdge.x + 0.1f) << "eroded less with the scene's smaller radius";
+
+  tw_.WriteScene("B", R"({"name": "B", "navigation": {"agentRadios": 0.3}, "objects": []})");
+  auto errors = ValidateFiles(*tw_.Rt().content, {(tw_.Assets().Path() / "scenes/B.json").string()});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].Message().find("did you mean \"agentRadius\""), std::string::npos)
+      << errors[0].Message();
+}

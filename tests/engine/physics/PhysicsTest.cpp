@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/content/Content.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMaskCodec.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+  int enters = 0, exits = 0;
+  std::vector<std::string> hits;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  void OnTriggerExit(Collider&) override { ++exits; }
+  void OnControllerColliderHit(const ControllerColliderHit& hit) override {
+    hits.push_back(hit.gameObject->name);
+  }
+};
+
+class PhysicsWorldTest : public ::testing::Test {
+ protected:
+  explicit PhysicsWorldTest(double frameTime = 1.0 / 60.0) : tw_("", frameTime) {
+    tw_.Rt().AddSystem<PhysicsSystem>();
+  }
+
+  GameObject* Box(const std::string& name, Vector3 position, Vector3 size, bool trigger = false) {
+    GameObject* go = tw_.World().CreateObject(name);
+    go->transform.SetPosition(position);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = trigger;
+    return go;
+  }
+
+  CharacterController* Player(Vector3 at) {
+    GameObject* go = tw_.World().CreateObject("Player");
+    go->tag = "Player";
+    go->transform.SetPosition(at);
+    auto* cc = go->AddComponent<CharacterController>();
+    cc->center = {0, 1, 0};
+    return cc;
+  }
+
+  // Walks the capsule for `seconds`, with a small pull down while grounded and gravity otherwise.
+  void Walk(CharacterController& cc, Vector3 velocity, double seconds,
+            const std::function<void()>& eachFrame = {}) {
+    float fall = 0;
+    int frames = static_cast<int>(std::lround(seconds / tw_.FrameTime()));
+    for (int i = 0; i < frames; ++i) {
+      tw_.Step();
+      float dt = Time::DeltaTime();
+      fall = cc.IsGrounded() ? -2.0f : fall - 15.0f * dt;
+      cc.Move(Vector3(velocity.x, 0, velocity.z) * dt + Vector3(0, fall * dt, 0));
+      if (eachFrame) eachFrame();
+    }
+  }
+
+  testing_support::TestWorld tw_;
+};
+
+}  // namespace
+
+// ---- Character controller ---------------------------------------------------------------------
+
+class WallSlide : public PhysicsWorldTest, public ::testing::WithParamInterface<double> {
+ protected:
+  WallSlide() : PhysicsWorldTest(GetParam()) {}
+};
+
+TEST_P(WallSlide, SlidesAlongTheWallAndNeverPassesThrough) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Box("Wall", {3, 1.5f, 0}, {0.2f, 3, 30});
+  CharacterController* cc = Player({0, 0.02f, 0});
+  auto* rec = cc->gameObject.AddComponent<Recorder>();
+  float maxX = -1;
+  // Into the wall at an angle, fast enough to cross it in one long frame.
+  Walk(*cc, glm::normalize(Vector3(1, 0, 0.5f)) * 6.0f, 2.0,
+       [&] { maxX = std::max(maxX, cc->transform.Position().x); });
+  Vector3 p = cc->transform.Position();
+  EXPECT_LE(maxX, 3 - 0.1f - 0.5f + 0.02f);
+  EXPECT_GT(p.x, 2.2f);
+  EXPECT_GT(p.z, 3.0f) << "slid along the wall";
+  EXPECT_NEAR(p.y, 0, 0.05f);
+  EXPECT_TRUE(cc->IsGrounded());
+  EXPECT_NE(std::find(rec->hits.begin(), rec->hits.end(), "Wall"), rec->hits.end());
+  EXPECT_GT(cc->Velocity().z, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, WallSlide, ::testing::Values(1.0 / 240, 1.0 / 60, 1.0 / 30, 1.0 / 10));
+
+struct StepCase {
+  float height;
+  bool climbs;
+  double frameTime;
+};
+
+class StepClimb : public PhysicsWorldTest, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  StepClimb() : PhysicsWorldTest(GetParam().frameTime) {}
+};
+
+TEST_P(StepClimb, ClimbsOnlyLowSteps) {
+  const StepCase c = GetParam();
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Box("Step", {4, c.height / 2, 0}, {4, c.height, 6});
+  CharacterController* cc = Player({0, 0.02f, 0});
+  Walk(*cc, {3, 0, 0}, 1.5);
+  Vector3 p = cc->transform.Position();
+  if (c.climbs) {
+    EXPECT_NEAR(p.y, c.height, 0.05f);
+    EXPECT_GT(p.x, 2.5f);
+  } else {
+    EXPECT_NEAR(p.y, 0, 0.05f);
+    EXPECT_LE(p.x, 2 - 0.5f + 0.02f);
+  }
+  EXPECT_TRUE(cc->IsGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, StepClimb,
+                         ::testing::Values(StepCase{0.25f, true, 1.0 / 60}, StepCase{0.5f, false, 1.0 / 60},
+                                           StepCase{0.25f, true, 1.0 / 240}, StepCase{0.5f, false, 1.0 / 240},
+                                           StepCase{0.25f, true, 1.0 / 10}, StepCase{0.5f, false, 1.0 / 10}));
+
+struct SlopeCase {
+  float degrees;
+  bool walks;
+};
+
+class SlopeWalk : public PhysicsWorldTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(SlopeWalk, WalksUpSlopesWithinTheLimitOnly) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* ramp = Box("Ramp", {6, 0, 0}, {8, 0.2f, 6});
+  ramp->transform.SetEulerAngles({0, 0, GetParam().degrees});  // rises towards +X
+  CharacterController* cc = Player({0, 0.02f, 0});
+  Walk(*cc, {3, 0, 0}, 3.2);  // the ramp's surface meets the floor near x = 5.7
+  if (GetParam().walks)
+    EXPECT_GT(cc->transform.Position().y, 1.0f);
+  else
+    EXPECT_LT(cc->transform.Position().y, cc->stepOffset + 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, SlopeWalk, ::testing::Values(SlopeCase{20, true}, SlopeCase{60, false}));
+
+TEST_F(PhysicsWorldTest, GroundedOnTheFloorNotAfterWalkingOffALedge) {
+  Box("Floor", {-2, -0.5f, 0}, {8, 1, 8});  // ends at x = 2, far above nothing
+  CharacterController* cc = Player({0, 0.02f, 0});
+  Walk(*cc, {0, 0, 0}, 0.2);
+  EXPECT_TRUE(cc->IsGrounded());
+  EXPECT_EQ(cc->CollisionFlags(), kCollisionBelow);
+  Walk(*cc, {3, 0, 0}, 1.5);
+  EXPECT_FALSE(cc->IsGrounded());
+  EXPECT_LT(cc->transform.Position().y, -1.0f);
+  EXPECT_LT(cc->Velocity().y, -1.0f);
+}
+
+TEST_F(PhysicsWorldTest, DisabledControllerNeitherBlocksNorMovesAndHeightActsAtOnce) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Box("Ceiling", {0, 2.3f, 0}, {4, 0.2f, 4});
+  CharacterController* cc = Player({0, 0.02f, 0});
+  EXPECT_TRUE(Physics::Raycast(Vector3(-3, 1, 0), kRight, 5.0f));
+  cc->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(Vector3(-3, 1, 0), kRight, 5.0f)) << "out of the world";
+  EXPECT_EQ(cc->Move({1, 0, 0}), kCollisionNone);
+  EXPECT_EQ(cc->transform.Position().x, 0);
+  cc->SetEnabled(true);
+  cc->height = 1.0f;
+  cc->center = {0, 0.5f, 0};
+  EXPECT_FALSE(Physics::Raycast(Vector3(-3, 1.5f, 0), kRight, 5.0f)) << "shorter capsule at once";
+  tw_.Step();
+  EXPECT_EQ(cc->Move({0, 1.0f, 0}) & kCollisionAbove, 0) << "room to rise under the ceiling";
+  EXPECT_NE(cc->Move({0, 1.0f, 0}) & kCollisionAbove, 0);
+  EXPECT_LT(cc->transform.Position().y + 1.0f, 2.2f + 0.02f);
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+TEST_F(PhysicsWorldTest, ScreenCentreRayHitsTheFirstColliderWithinReachOnly) {
+  Vector3 eye{0, 1.6f, 0};
+  Player({0, 0, 0});  // the ray starts inside the player's own capsule
+  GameObject* near = Box("Near", {0, 1.6f, 2.5f}, {1, 1, 1});
+  Box("Far", {0, 1.6f, 5}, {1, 1, 1});
+  GameObject* hidden = Box("Hidden", {0, 1.6f, 1.0f}, {0.5f, 0.5f, 0.5f});
+  hidden->layer = LayerMask::NameToLayer("Ignore Raycast");
+  Ray ray = Physics::ScreenPointToRay(eye, Quaternion(1, 0, 0, 0), 60, {1280, 720}, {640, 360});
+  EXPECT_NEAR(glm::length(ray.direction - kForward), 0, 1e-5f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(ray, hit, 3.0f));
+  EXPECT_EQ(hit.gameObject(), near);
+  EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 2.0f, 1e-3f);
+
+  auto all = Physics::RaycastAll(ray, 10.0f);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].gameObject()->name, "Near");
+  EXPECT_EQ(all[1].gameObject()->name, "Far");
+  EXPECT_EQ(Physics::RaycastAll(ray, 10.0f, LayerMask::kAll).size(), 3u) << "every layer when asked";
+
+  near->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(ray, hit, 3.0f)) << "nothing within 3 units";
+  EXPECT_TRUE(Physics::Raycast(ray, hit, 10.0f));
+  EXPECT_EQ(hit.gameObject()->name, "Far");
+}
+
+TEST_F(PhysicsWorldTest, QueriesSeeTriggersUnlessToldNotToAndFollowMovedColliders) {
+  GameObject* zone = Box("Zone", {0, 0, 2}, {1, 1, 1}, true);
+  Box("Wall", {0, 0, 4}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit));
+  EXPECT_EQ(hit.gameObject(), zone);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit, 10, LayerMask::DefaultRaycastLayers(),
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.gameObject()->name, "Wall");
+
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 1.2f).size(), 2u);
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 2}, 0.2f, LayerMask::kAll, QueryTriggerInteraction::Collide));
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 2}, 0.2f)) << "CheckSphere ignores triggers";
+
+  GameObject* wall = tw_.World().Find("Wall");
+  wall->layer = LayerMask::NameToLayer("Interactable");
+  EXPECT_EQ(LayerMask::GetMask("Default", "Interactable"), (1 << 0) | (1 << 8));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, hit, 10, LayerMask::GetMask("Interactable")));
+  EXPECT_EQ(hit.gameObject(), wall) << "the trigger's layer is not in the mask";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, 10, LayerMask::GetMask("UI")));
+
+  zone->transform.SetPosition({5, 0, 0});
+  tw_.Step(2);
+  auto found = Physics::OverlapSphere({5, 0, 0}, 0.1f);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(&found[0]->gameObject, zone);
+}
+
+// ---- Triggers ---------------------------------------------------------------------------------
+
+TEST_F(PhysicsWorldTest, WalkingThroughATriggerReportsOneEntryAndOneExitOnBothSides) {
+  Box("Floor", {0, -0.5f, 0}, {60, 1, 60});
+  GameObject* zone = Box("Zone", {3, 1, 0}, {1, 2, 4}, true);
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  CharacterController* cc = Player({0, 0.02f, 0});
+  auto* playerLog = cc->gameObject.AddComponent<Recorder>();
+
+  Walk(*cc, {4, 0, 0}, 2.0);
+  EXPECT_EQ(zoneLog->enters, 1);
+  EXPECT_EQ(zoneLog->exits, 1);
+  EXPECT_EQ(playerLog->enters, 1);
+  EXPECT_EQ(playerLog->exits, 1);
+
+  zone->GetComponent<Collider>()->SetEnabled(false);
+  Walk(*cc, {-4, 0, 0}, 2.0);
+  EXPECT_EQ(zoneLog->enters, 1) << "a disabled trigger reports nothing";
+
+  cc->transform.SetPosition({3, 0.02f, 0});
+  Walk(*cc, {0, 0, 0}, 0.1);
+  zone->GetComponent<Collider>()->SetEnabled(true);
+  Walk(*cc, {0, 0, 0}, 0.1);
+  EXPECT_EQ(zoneLog->enters, 2) << "re-enabled around the capsule";
+  zone->SetActive(false);
+  Walk(*cc, {0, 0, 0}, 0.1);
+  EXPECT_EQ(zoneLog->exits, 1) << "deactivation ends the contact without an exit";
+}
+
+// ---- Rigid bodies -----------------------------------------------------------------------------
+
+TEST_F(PhysicsWorldTest, ExplosionPushesBodiesAwayWithStrengthFallingToZeroAtTheRadius) {
+  std::vector<Rigidbody*> bodies;
+  for (float x : {1.5f, 3.0f, 6.0f}) {
+    GameObject* go = tw_.World().CreateObject("Ball");
+    go->transform.SetPosition({x, 0, 0});
+    go->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    bodies.push_back(rb);
+  }
+  for (Rigidbody* rb : bodies) rb->AddExplosionForce(10, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+  EXPECT_NEAR(bodies[0]->Velocity().x, 10 * (1 - 1.0f / 5), 1e-3f);
+  EXPECT_NEAR(bodies[1]->Velocity().x, 10 * (1 - 2.5f / 5), 1e-3f);
+  EXPECT_EQ(bodies[2]->Velocity(), Vector3(0)) << "beyond the radius";
+  EXPECT_NEAR(bodies[0]->Velocity().y, 0, 1e-4f);
+
+  bodies[1]->SetVelocity({0, 0, 0});
+  bodies[1]->AddExplosionForce(10, {0, 0, 0}, 5, 1, ForceMode::Impulse);
+  EXPECT_GT(bodies[1]->Velocity().y, 0.5f) << "the upward modifier lifts the push";
+
+  tw_.Step(10);
+  EXPECT_GT(bodies[0]->transform.Position().x, 2.5f) << "the simulated pose is written back";
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyHoldsUntilSwitchedOffThenFallsAndTakesTorque) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  rb->AddForce({0, 100, 0}, ForceMode::VelocityChange);
+  tw_.Step(30);
+  EXPECT_EQ(crate->transform.Position().y, 3.0f);
+
+  rb->isKinematic = false;
+  rb->AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+  EXPECT_NEAR(rb->AngularVelocity().y, 5, 1e-3f) << "acts on the dynamic body in the same frame";
+  tw_.Step(90);
+  EXPECT_NEAR(crate->transform.Position().y, 0.5f, 0.05f) << "fell and rests on the floor";
+}
+
+struct Pusher : Component {
+  ControllerColliderHit last;
+  void OnControllerColliderHit(const ControllerColliderHit& hit) override {
+    if (!hit.rigidbody || hit.rigidbody->isKinematic || hit.moveDirection.y < -0.3f) return;
+    last = hit;
+    hit.rigidbody->AddForce(Vector3(hit.moveDirection.x, 0, hit.moveDirection.z) * 1.1f, ForceMode::Impulse);
+  }
+};
+
+TEST_F(PhysicsWorldTest, ControllerHitsReportTheLooseCrateItPushes) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* crate = Box("Crate", {2, 0.5f, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  CharacterController* cc = Player({0, 0.02f, 0});
+  auto* pusher = cc->gameObject.AddComponent<Pusher>();
+  Walk(*cc, {3, 0, 0}, 1.0);
+  EXPECT_EQ(pusher->last.rigidbody, rb);
+  EXPECT_EQ(pusher->last.gameObject, crate);
+  EXPECT_NEAR(pusher->last.moveDirection.x, 1, 0.05f);
+  EXPECT_GT(crate->transform.Position().x, 2.3f) << "pushed along";
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(crate->transform.Position() + Vector3(0, 3, 0), -kUp, hit));
+  EXPECT_EQ(hit.rigidbody.Get(), rb);
+  EXPECT_EQ(hit.collider.Get(), crate->GetComponent<Collider>());
+}
+
+TEST_F(PhysicsWorldTest, FallingBodyEntersATriggerAndDestroyingItsTreeInsideIsSilent) {
+  GameObject* zone = Box("Zone", {0, 1, 0}, {4, 1, 4}, true);
+  auto* log = zone->AddComponent<Recorder>();
+  GameObject* ball = tw_.World().CreateObject("Ball");
+  ball->transform.SetPosition({0, 3, 0});
+  ball->AddComponent<Rigidbody>();
+  GameObject* part = tw_.World().CreateObject("Part");
+  part->transform.SetParent(&ball->transform, false);
+  ball->AddComponent<SphereCollider>()->radius = 0.3f;
+  part->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+  for (int i = 0; i < 120 && log->enters == 0; ++i) tw_.Step();
+  EXPECT_EQ(log->enters, 1);
+  engine::Destroy(ball);
+  tw_.Step(10);
+  EXPECT_EQ(log->exits, 0);
+  EXPECT_TRUE(
+      Physics::OverlapSphere({0, 1, 0}, 1.0f, LayerMask::kAll, QueryTriggerInteraction::Ignore).empty());
+}
+
+TEST_F(PhysicsWorldTest, MeshColliderFromAPrimitiveIsHitFromBothSides) {
+  GameObject* go = tw_.World().CreateObject("Ground");
+  go->transform.SetPosition({0, 1, 0});
+  go->AddComponent<MeshCollider>()->shape = "Plane";
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 1}, -kUp, hit));
+  EXPECT_NEAR(hit.distance, 4, 1e-3f);
+  EXPECT_NEAR(std::abs(hit.normal.y), 1, 1e-3f);
+  EXPECT_TRUE(Physics::Raycast({1, -5, 1}, kUp, hit));
+  EXPECT_FALSE(Physics::Raycast({6, 5, 0}, -kUp, hit)) << "the plane is 10 wide";
+}
+
+TEST(PhysicsContent, LayerMaskFieldsReadNumbersNamesAndLists) {
+  testing_support::TestWorld tw;
+  struct Ctx final : LoadContext {
+    std::vector<std::string> errors;
+    void Error(std::string reason) override { errors.push_back(reason); }
+    void DeferRef(const std::string&, Binder) override {}
+    std::shared_ptr<const TemplateAsset> LoadTemplate(std::string_view) override { return nullptr; }
+  };
+  struct Case {
+    const char* json;
+    int mask;
+    const char* error;
+  } cases[] = {
+      {"5", 5, ""},
+      {R"("Interactable")", 1 << 8, ""},
+      {R"(["Default", "Interactable"])", 1 | (1 << 8), ""},
+      {R"(["Defualt"])", 0, "unknown layer \"Defualt\""},
+      {"true", 0, "expected a layer mask"},
+  };
+  for (const Case& c : cases) {
+    Ctx ctx;
+    LayerMask mask;
+    FieldCodec<LayerMask>::Read(nlohmann::json::parse(c.json), mask, ctx);
+    if (*c.error) {
+      ASSERT_EQ(ctx.errors.size(), 1u) << c.json;
+      EXPECT_NE(ctx.errors[0].find(c.error), std::string::npos) << ctx.errors[0];
+    } else {
+      EXPECT_TRUE(ctx.errors.empty()) << c.json;
+      EXPECT_EQ(mask.value, c.mask) << c.json;
+    }
+  }
+}
+
+// ---- Content ----------------------------------------------------------------------------------
+
+TEST(PhysicsContent, BrokenGeometryIsAContentError) {
+  testing_support::TestWorld tw;
+  struct Case {
+    const char* component;
+    const char* expect;
+  } cases[] = {
+      {R"({"type": "BoxCollider", "size": [0, 1, 1]})", "must be greater than 0 on every axis"},
+      {R"({"type": "SphereCollider", "radius": -1})", "radius -1 is negative"},
+      {R"({"type": "CapsuleCollider", "direction": 3})", "direction 3 is not an axis"},
+      {R"({"type": "MeshCollider", "shape": "Cub"})", "did you mean \"Cube\""},
+      {R"({"type": "Rigidbody", "mass": 0})", "mass 0 must be greater than 0"},
+  };
+  for (const Case& c : cases) {
+    tw.WriteScene("A",
+                  std::string(R"({"name": "A", "objects": [{"id": "o", "name": "Thing", "components": [)") +
+                      c.component + "]}]}");
+    auto errors = ValidateFiles(*tw.Rt().content, {(tw.Assets().Path() / "scenes/A.json").string()});
+    ASSERT_EQ(errors.size(), 1u) << c.component;
+    EXPECT_NE(errors[0].Message().find(c.expect), std::string::npos) << errors[0].Message();
+  }
+}
