@@ -3,6 +3,9 @@
 #include "engine/app/Demo.h"
 #include "engine/app/Runtime.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -11,9 +14,14 @@ void RegisterEngineTypes() {
   auto& registry = TypeRegistry::Global();
   registry.Add<Spinner>("Spinner");
   registry.Add<Heartbeat>("Heartbeat");
+  RegisterRenderTypes();
 }
 
 // One line a module: each adds its systems to the runtime.
-void InstallEngineSystems(Runtime& runtime) { (void)runtime; }
+void InstallEngineSystems(Runtime& runtime) {
+  InstallDevice(runtime);
+  InstallInput(runtime);
+  InstallRender(runtime);
+}
 
 }  // namespace engine
