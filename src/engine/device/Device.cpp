@@ -23,8 +23,8 @@ struct QualityLevel {
   float renderScale;
   int pixelLights;
 };
-constexpr QualityLevel kLevels[] = {{"Very Low", 0.5f, 4},  {"Low", 0.7f, 8},       {"Medium", 0.85f, 12},
-                                    {"High", 1.0f, 16},     {"Very High", 1.0f, 24}, {"Ultra", 1.0f, 32}};
+constexpr QualityLevel kLevels[] = {{"Very Low", 0.5f, 4}, {"Low", 0.7f, 8},        {"Medium", 0.85f, 12},
+                                    {"High", 1.0f, 16},    {"Very High", 1.0f, 24}, {"Ultra", 1.0f, 32}};
 constexpr int kDefaultLevel = 3;
 
 bool SpawnXdgOpen(const std::string& url) {
@@ -80,7 +80,9 @@ const std::vector<std::string>& QualitySettings::Names() {
   return names;
 }
 
-int QualitySettings::GetQualityLevel() { return S().quality; }
+int QualitySettings::GetQualityLevel() {
+  return S().quality;
+}
 
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
   (void)applyExpensiveChanges;
@@ -92,8 +94,12 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
   S().quality = index;
 }
 
-float QualitySettings::RenderScale() { return kLevels[S().quality].renderScale; }
-int QualitySettings::PixelLightCount() { return kLevels[S().quality].pixelLights; }
+float QualitySettings::RenderScale() {
+  return kLevels[S().quality].renderScale;
+}
+int QualitySettings::PixelLightCount() {
+  return kLevels[S().quality].pixelLights;
+}
 
 // ---- SystemInfo -------------------------------------------------------------------------------
 
@@ -105,16 +111,24 @@ int SystemInfo::SystemMemorySize() {
   return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
 }
 
-void SystemInfo::OverrideSystemMemorySize(int megabytes) { S().memoryOverride = std::max(0, megabytes); }
+void SystemInfo::OverrideSystemMemorySize(int megabytes) {
+  S().memoryOverride = std::max(0, megabytes);
+}
 
 // ---- Network ----------------------------------------------------------------------------------
 
-NetworkReachability Network::Reachability() { return S().reachability; }
-void Network::SetReachability(NetworkReachability reachability) { S().reachability = reachability; }
+NetworkReachability Network::Reachability() {
+  return S().reachability;
+}
+void Network::SetReachability(NetworkReachability reachability) {
+  S().reachability = reachability;
+}
 
 // ---- AppFocus ---------------------------------------------------------------------------------
 
-bool AppFocus::HasFocus() { return S().focus; }
+bool AppFocus::HasFocus() {
+  return S().focus;
+}
 
 void AppFocus::Notify(bool hasFocus) {
   State& s = S();
@@ -134,12 +148,18 @@ int AppFocus::AddListener(Listener listener) {
   return id;
 }
 
-void AppFocus::RemoveListener(int id) { S().listeners.erase(id); }
+void AppFocus::RemoveListener(int id) {
+  S().listeners.erase(id);
+}
 
 // ---- Device -----------------------------------------------------------------------------------
 
-int Device::SleepTimeout() { return S().sleepTimeout; }
-void Device::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+int Device::SleepTimeout() {
+  return S().sleepTimeout;
+}
+void Device::SetSleepTimeout(int timeout) {
+  S().sleepTimeout = timeout;
+}
 
 bool Device::IsOpenableUrl(std::string_view url, std::string* reason) {
   auto refuse = [&](std::string why) {
@@ -155,7 +175,8 @@ bool Device::IsOpenableUrl(std::string_view url, std::string* reason) {
       return refuse(std::string("the address holds the character '") + static_cast<char>(c) + "'");
   }
   auto colon = url.find(':');
-  if (colon == std::string_view::npos) return refuse("the address has no scheme (http, https, market, itms-apps)");
+  if (colon == std::string_view::npos)
+    return refuse("the address has no scheme (http, https, market, itms-apps)");
   std::string scheme = Lower(url.substr(0, colon));
   std::string_view rest = url.substr(colon + 1);
   if (scheme == "http" || scheme == "https") {
@@ -167,7 +188,8 @@ bool Device::IsOpenableUrl(std::string_view url, std::string* reason) {
     if (rest.empty()) return refuse("a store address needs a target");
     return true;
   }
-  return refuse("links with the \"" + scheme + ":\" scheme are not opened (only http, https, market, itms-apps)");
+  return refuse("links with the \"" + scheme +
+                ":\" scheme are not opened (only http, https, market, itms-apps)");
 }
 
 bool Device::OpenURL(std::string_view url) {
@@ -184,7 +206,9 @@ bool Device::OpenURL(std::string_view url) {
   return true;
 }
 
-void Device::SetUrlLauncher(Launcher launcher) { S().launcher = launcher ? std::move(launcher) : SpawnXdgOpen; }
+void Device::SetUrlLauncher(Launcher launcher) {
+  S().launcher = launcher ? std::move(launcher) : SpawnXdgOpen;
+}
 
 void InstallDevice(Runtime& runtime) {
   (void)runtime;

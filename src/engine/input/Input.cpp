@@ -67,17 +67,71 @@ std::int64_t Frame() {
   return rt ? rt->clock.frameCount : -1;
 }
 
-const char* const kKeyNames[] = {
-    "None",      "A",          "B",          "C",           "D",         "E",         "F",
-    "G",         "H",          "I",          "J",           "K",         "L",         "M",
-    "N",         "O",          "P",          "Q",           "R",         "S",         "T",
-    "U",         "V",          "W",          "X",           "Y",         "Z",         "Alpha0",
-    "Alpha1",    "Alpha2",     "Alpha3",     "Alpha4",      "Alpha5",    "Alpha6",    "Alpha7",
-    "Alpha8",    "Alpha9",     "Space",      "Return",      "Escape",    "Tab",       "Backspace",
-    "Delete",    "LeftShift",  "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "UpArrow",   "DownArrow",  "LeftArrow",  "RightArrow",  "F1",        "F2",        "F3",
-    "F4",        "F5",         "F6",         "F7",          "F8",        "F9",        "F10",
-    "F11",       "F12"};
+const char* const kKeyNames[] = {"None",
+                                 "A",
+                                 "B",
+                                 "C",
+                                 "D",
+                                 "E",
+                                 "F",
+                                 "G",
+                                 "H",
+                                 "I",
+                                 "J",
+                                 "K",
+                                 "L",
+                                 "M",
+                                 "N",
+                                 "O",
+                                 "P",
+                                 "Q",
+                                 "R",
+                                 "S",
+                                 "T",
+                                 "U",
+                                 "V",
+                                 "W",
+                                 "X",
+                                 "Y",
+                                 "Z",
+                                 "Alpha0",
+                                 "Alpha1",
+                                 "Alpha2",
+                                 "Alpha3",
+                                 "Alpha4",
+                                 "Alpha5",
+                                 "Alpha6",
+                                 "Alpha7",
+                                 "Alpha8",
+                                 "Alpha9",
+                                 "Space",
+                                 "Return",
+                                 "Escape",
+                                 "Tab",
+                                 "Backspace",
+                                 "Delete",
+                                 "LeftShift",
+                                 "RightShift",
+                                 "LeftControl",
+                                 "RightControl",
+                                 "LeftAlt",
+                                 "RightAlt",
+                                 "UpArrow",
+                                 "DownArrow",
+                                 "LeftArrow",
+                                 "RightArrow",
+                                 "F1",
+                                 "F2",
+                                 "F3",
+                                 "F4",
+                                 "F5",
+                                 "F6",
+                                 "F7",
+                                 "F8",
+                                 "F9",
+                                 "F10",
+                                 "F11",
+                                 "F12"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(KeyCode::Count));
 
 const ButtonState* Key(KeyCode key) {
@@ -89,9 +143,15 @@ const ButtonState* Mouse(int button) {
   if (button < 0 || button >= 3) return nullptr;
   return &S().mouse[static_cast<std::size_t>(button)];
 }
-bool Held(const ButtonState* b) { return b && b->held; }
-bool Down(const ButtonState* b) { return b && b->downFrame >= 0 && b->downFrame == Frame(); }
-bool Up(const ButtonState* b) { return b && b->upFrame >= 0 && b->upFrame == Frame(); }
+bool Held(const ButtonState* b) {
+  return b && b->held;
+}
+bool Down(const ButtonState* b) {
+  return b && b->downFrame >= 0 && b->downFrame == Frame();
+}
+bool Up(const ButtonState* b) {
+  return b && b->upFrame >= 0 && b->upFrame == Frame();
+}
 
 float MoveTowards(float value, float target, float step) {
   if (std::abs(target - value) <= step) return target;
@@ -201,7 +261,9 @@ void Apply(const Pending& ev, std::int64_t frame) {
   }
 }
 
-void Queue(Pending ev) { S().pending.push_back(ev); }
+void Queue(Pending ev) {
+  S().pending.push_back(ev);
+}
 
 }  // namespace
 
@@ -219,12 +281,24 @@ std::string KeyName(KeyCode key) {
 
 // ---- Input ------------------------------------------------------------------------------------
 
-bool Input::GetKey(KeyCode key) { return Held(Key(key)); }
-bool Input::GetKeyDown(KeyCode key) { return Down(Key(key)); }
-bool Input::GetKeyUp(KeyCode key) { return Up(Key(key)); }
-bool Input::GetMouseButton(int button) { return Held(Mouse(button)); }
-bool Input::GetMouseButtonDown(int button) { return Down(Mouse(button)); }
-bool Input::GetMouseButtonUp(int button) { return Up(Mouse(button)); }
+bool Input::GetKey(KeyCode key) {
+  return Held(Key(key));
+}
+bool Input::GetKeyDown(KeyCode key) {
+  return Down(Key(key));
+}
+bool Input::GetKeyUp(KeyCode key) {
+  return Up(Key(key));
+}
+bool Input::GetMouseButton(int button) {
+  return Held(Mouse(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+  return Down(Mouse(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+  return Up(Mouse(button));
+}
 
 namespace {
 struct NamedButton {
@@ -245,9 +319,15 @@ bool AnyOf(std::string_view name, Fn&& test) {
 }
 }  // namespace
 
-bool Input::GetButton(std::string_view name) { return AnyOf(name, Held); }
-bool Input::GetButtonDown(std::string_view name) { return AnyOf(name, Down); }
-bool Input::GetButtonUp(std::string_view name) { return AnyOf(name, Up); }
+bool Input::GetButton(std::string_view name) {
+  return AnyOf(name, Held);
+}
+bool Input::GetButtonDown(std::string_view name) {
+  return AnyOf(name, Down);
+}
+bool Input::GetButtonUp(std::string_view name) {
+  return AnyOf(name, Up);
+}
 bool Input::IsButtonName(std::string_view name) {
   return std::any_of(std::begin(kButtons), std::end(kButtons), [&](const auto& b) { return name == b.name; });
 }
@@ -259,7 +339,8 @@ float Input::GetAxis(std::string_view name) {
 }
 
 float Input::GetAxisRaw(std::string_view name) {
-  if (name == "Horizontal") return RawKeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+  if (name == "Horizontal")
+    return RawKeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
   if (name == "Vertical") return RawKeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
   if (name == "Mouse X") return S().frameDelta.x * kMouseAxisScale;
   if (name == "Mouse Y") return S().frameDelta.y * kMouseAxisScale;
@@ -270,16 +351,26 @@ bool Input::IsAxisName(std::string_view name) {
   return name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y";
 }
 
-Vector2 Input::MousePosition() { return S().mousePosition; }
-Vector2 Input::MouseDelta() { return S().frameDelta; }
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+Vector2 Input::MousePosition() {
+  return S().mousePosition;
+}
+Vector2 Input::MouseDelta() {
+  return S().frameDelta;
+}
+int Input::TouchCount() {
+  return static_cast<int>(S().touches.size());
+}
 Touch Input::GetTouch(int index) {
   const auto& touches = S().touches;
   if (index < 0 || index >= static_cast<int>(touches.size())) return {};
   return touches[static_cast<std::size_t>(index)];
 }
-bool Input::SimulateMouseWithTouches() { return S().simulateMouse; }
-void Input::SetSimulateMouseWithTouches(bool on) { S().simulateMouse = on; }
+bool Input::SimulateMouseWithTouches() {
+  return S().simulateMouse;
+}
+void Input::SetSimulateMouseWithTouches(bool on) {
+  S().simulateMouse = on;
+}
 bool Input::AnyKey() {
   for (const auto& k : S().keys)
     if (k.held) return true;
@@ -288,42 +379,72 @@ bool Input::AnyKey() {
   return false;
 }
 
-void Input::SetUiPointResolver(UiPointResolver resolver) { Resolver() = std::move(resolver); }
+void Input::SetUiPointResolver(UiPointResolver resolver) {
+  Resolver() = std::move(resolver);
+}
 std::optional<Vector2> Input::ResolveUiPoint(GameObject& element) {
   if (!Resolver()) return std::nullopt;
   return Resolver()(element);
 }
-void Input::SetTapsUseMouse(bool useMouse) { S().tapsUseMouse = useMouse; }
-bool Input::TapsUseMouse() { return S().tapsUseMouse; }
+void Input::SetTapsUseMouse(bool useMouse) {
+  S().tapsUseMouse = useMouse;
+}
+bool Input::TapsUseMouse() {
+  return S().tapsUseMouse;
+}
 
 // ---- Cursor -----------------------------------------------------------------------------------
 
-CursorLockMode Cursor::LockState() { return S().lock; }
-void Cursor::SetLockState(CursorLockMode mode) { S().lock = mode; }
-bool Cursor::Visible() { return S().visible; }
-void Cursor::SetVisible(bool visible) { S().visible = visible; }
+CursorLockMode Cursor::LockState() {
+  return S().lock;
+}
+void Cursor::SetLockState(CursorLockMode mode) {
+  S().lock = mode;
+}
+bool Cursor::Visible() {
+  return S().visible;
+}
+void Cursor::SetVisible(bool visible) {
+  S().visible = visible;
+}
 
 // ---- InputFeed --------------------------------------------------------------------------------
 
-void InputFeed::KeyDown(KeyCode key) { Queue({Pending::KeyDown, static_cast<int>(key)}); }
-void InputFeed::KeyUp(KeyCode key) { Queue({Pending::KeyUp, static_cast<int>(key)}); }
-void InputFeed::MouseButtonDown(int button) { Queue({Pending::MouseDown, button}); }
-void InputFeed::MouseButtonUp(int button) { Queue({Pending::MouseUp, button}); }
+void InputFeed::KeyDown(KeyCode key) {
+  Queue({Pending::KeyDown, static_cast<int>(key)});
+}
+void InputFeed::KeyUp(KeyCode key) {
+  Queue({Pending::KeyUp, static_cast<int>(key)});
+}
+void InputFeed::MouseButtonDown(int button) {
+  Queue({Pending::MouseDown, button});
+}
+void InputFeed::MouseButtonUp(int button) {
+  Queue({Pending::MouseUp, button});
+}
 void InputFeed::MouseMove(Vector2 position, bool countAsMovement) {
   Queue({Pending::Move, 0, position, TouchPhase::Began, countAsMovement});
 }
-void InputFeed::MouseDelta(Vector2 delta) { Queue({Pending::Delta, 0, delta}); }
+void InputFeed::MouseDelta(Vector2 delta) {
+  Queue({Pending::Delta, 0, delta});
+}
 void InputFeed::TouchEvent(int fingerId, TouchPhase phase, Vector2 position) {
   Queue({Pending::TouchEv, fingerId, position, phase});
 }
-void InputFeed::ReleaseAll() { Queue({Pending::ReleaseAll}); }
+void InputFeed::ReleaseAll() {
+  Queue({Pending::ReleaseAll});
+}
 
 // ---- InputSystem ------------------------------------------------------------------------------
 
-InputSystem::InputSystem() { (void)S(); }
+InputSystem::InputSystem() {
+  (void)S();
+}
 InputSystem::~InputSystem() = default;
 
-void InputSystem::AddSource(std::function<void()> poll) { sources_.push_back(std::move(poll)); }
+void InputSystem::AddSource(std::function<void()> poll) {
+  sources_.push_back(std::move(poll));
+}
 
 void InputSystem::OnInput() {
   for (auto& poll : sources_) poll();

@@ -32,11 +32,13 @@ class LineParser {
     if (words_.size() < 3) return "expected \"frame N\" or \"time S\" followed by an event";
     if (words_[0] == "frame") {
       long long n = 0;
-      if (!Int(words_[1], n) || n < 1) return "frame must be a whole number from 1, got \"" + words_[1] + "\"";
+      if (!Int(words_[1], n) || n < 1)
+        return "frame must be a whole number from 1, got \"" + words_[1] + "\"";
       e_.frame = n;
     } else if (words_[0] == "time") {
       double t = 0;
-      if (!Number(words_[1], t) || t < 0) return "time must be a number of seconds from 0, got \"" + words_[1] + "\"";
+      if (!Number(words_[1], t) || t < 0)
+        return "time must be a number of seconds from 0, got \"" + words_[1] + "\"";
       e_.byTime = true;
       e_.time = t;
     } else {
@@ -47,14 +49,16 @@ class LineParser {
     if (what == "mouse") return Mouse();
     if (what == "touch") return TouchLine();
     if (what == "tap" || what == "click") return Tap(what == "click");
-    if (what == "focus") return Choice(3, {"lost", "gained"}, [&](int i) {
-      e_.action = ScriptedInput::Action::Focus;
-      e_.flag = i == 1;
-    });
-    if (what == "network") return Choice(3, {"none", "carrier", "lan"}, [&](int i) {
-      e_.action = ScriptedInput::Action::Network;
-      e_.network = i;
-    });
+    if (what == "focus")
+      return Choice(3, {"lost", "gained"}, [&](int i) {
+        e_.action = ScriptedInput::Action::Focus;
+        e_.flag = i == 1;
+      });
+    if (what == "network")
+      return Choice(3, {"none", "carrier", "lan"}, [&](int i) {
+        e_.action = ScriptedInput::Action::Network;
+        e_.network = i;
+      });
     return Unknown("event", what, {"key", "mouse", "touch", "tap", "click", "focus", "network"});
   }
 
@@ -68,7 +72,8 @@ class LineParser {
     out = std::strtod(s.c_str(), &end);
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
   }
-  static std::string Unknown(const char* kind, const std::string& got, const std::vector<std::string>& known) {
+  static std::string Unknown(const char* kind, const std::string& got,
+                             const std::vector<std::string>& known) {
     std::string hint = ClosestName(got, known);
     std::string list;
     for (const auto& k : known) list += (list.empty() ? "" : ", ") + k;
@@ -76,7 +81,8 @@ class LineParser {
            (hint.empty() ? " (expected one of: " + list + ")" : " (did you mean \"" + hint + "\"?)");
   }
   template <class Fn>
-  std::string Choice(std::size_t at, const std::vector<std::string>& options, Fn&& pick) {
+  std::string Choice(std::size_t at, const std::vector<std::string>& options, Fn&& pick,
+                     const char* kind = nullptr) {
     if (words_.size() != at + 1)
       return words_.size() <= at ? "\"" + words_[at - 1] + "\" needs one of: " + Join(options)
                                  : "unexpected \"" + words_[at + 1] + "\" after \"" + words_[at] + "\"";
@@ -85,7 +91,7 @@ class LineParser {
         pick(static_cast<int>(i));
         return "";
       }
-    return Unknown(words_[at - 1].c_str(), words_[at], options);
+    return Unknown(kind ? kind : words_[at - 1].c_str(), words_[at], options);
   }
   static std::string Join(const std::vector<std::string>& v) {
     std::string out;
@@ -101,10 +107,9 @@ class LineParser {
     out = {static_cast<float>(x), static_cast<float>(y)};
     return "";
   }
-  std::string Edge(std::size_t at, bool allowPress, const char* pressWord) {
-    std::vector<std::string> options = {"down", "up"};
-    if (allowPress) options.push_back(pressWord);
-    return Choice(at, options, [&](int i) { e_.edge = static_cast<ScriptedInput::Edge>(i); });
+  std::string Edge(std::size_t at, const char* pressWord, const char* kind) {
+    return Choice(
+        at, {"down", "up", pressWord}, [&](int i) { e_.edge = static_cast<ScriptedInput::Edge>(i); }, kind);
   }
 
   std::string Key() {
@@ -113,10 +118,11 @@ class LineParser {
     e_.key = KeyFromName(words_[3]);
     if (e_.key == KeyCode::None) {
       std::vector<std::string> names;
-      for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) names.push_back(KeyName(static_cast<KeyCode>(k)));
+      for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+        names.push_back(KeyName(static_cast<KeyCode>(k)));
       return Unknown("key", words_[3], names);
     }
-    return Edge(4, true, "press");
+    return Edge(4, "press", "key action");
   }
 
   std::string Mouse() {
@@ -131,7 +137,7 @@ class LineParser {
       if (w == buttons[i]) {
         e_.action = ScriptedInput::Action::MouseButton;
         e_.button = static_cast<int>(i);
-        return Edge(4, true, "click");
+        return Edge(4, "click", "mouse button action");
       }
     return Unknown("mouse event", w, {"left", "right", "middle", "move", "delta"});
   }
@@ -139,7 +145,8 @@ class LineParser {
   std::string TouchLine() {
     long long id = 0;
     if (words_.size() < 5) return "\"touch\" needs a finger id and begin, move, end or cancel";
-    if (!Int(words_[3], id) || id < 0 || id > 1000) return "finger id must be a whole number 0..1000, got \"" + words_[3] + "\"";
+    if (!Int(words_[3], id) || id < 0 || id > 1000)
+      return "finger id must be a whole number 0..1000, got \"" + words_[3] + "\"";
     e_.action = ScriptedInput::Action::TouchEvent;
     e_.finger = static_cast<int>(id);
     const std::string& w = words_[4];
@@ -266,7 +273,8 @@ void ScriptedInput::Fire(const Entry& e) {
       }
       auto point = Input::ResolveUiPoint(*target);
       if (!point) {
-        Log("input: tap on \"" + e.path + "\" (line " + std::to_string(e.line) + "): not a UI element on screen");
+        Log("input: tap on \"" + e.path + "\" (line " + std::to_string(e.line) +
+            "): not a UI element on screen");
         break;
       }
       if (e.action == Action::Click || Input::TapsUseMouse()) {

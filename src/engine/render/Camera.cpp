@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/content/FieldCodec.h"
@@ -23,13 +22,19 @@ void Camera::Register(TypeBuilder<Camera>& t) {
       .Field("farClipPlane", &Camera::farClipPlane);
 }
 
-Camera::~Camera() { std::erase(Enabled(), this); }
+Camera::~Camera() {
+  std::erase(Enabled(), this);
+}
 void Camera::OnEnable() {
   if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+  std::erase(Enabled(), this);
+}
 
-const std::vector<Camera*>& Camera::AllCameras() { return Enabled(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+  return Enabled();
+}
 
 Camera* Camera::Main() {
   for (Camera* c : Enabled())
@@ -50,7 +55,8 @@ Matrix4 Camera::ViewMatrix() const {
 Matrix4 Camera::ProjectionMatrix() const {
   float nearPlane = std::max(nearClipPlane, 1e-4f);
   float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
-  return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), Aspect(), nearPlane, farPlane);
+  return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), Aspect(), nearPlane,
+                               farPlane);
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
@@ -69,7 +75,8 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   Vector4 view = ViewMatrix() * Vector4(world, 1);
   Vector4 clip = ProjectionMatrix() * view;
   float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
-  return {(clip.x / w * 0.5f + 0.5f) * Screen::Width(), (clip.y / w * 0.5f + 0.5f) * Screen::Height(), view.z};
+  return {(clip.x / w * 0.5f + 0.5f) * Screen::Width(), (clip.y / w * 0.5f + 0.5f) * Screen::Height(),
+          view.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {

@@ -1,5 +1,7 @@
 // Light: a point, spot or directional light, lighting every pixel it reaches.
 //
+// - In content the kind of light is "lightType" ("Point", "Spot", "Directional"): "type" names
+//   the component.
 // - Point and spot lights reach `range` units and fade to nothing there; a spot light's cone is
 //   `spotAngle` degrees wide around its object's forward (+Z); a directional light shines along
 //   its forward everywhere.

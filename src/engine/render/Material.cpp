@@ -30,12 +30,16 @@ bool Material::HasProperty(std::string_view property) const {
   return property == kMainColor || property == kEmissionColor || colors_.count(property) > 0;
 }
 
-void Material::EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
+void Material::EnableKeyword(std::string_view keyword) {
+  keywords_.emplace(keyword);
+}
 void Material::DisableKeyword(std::string_view keyword) {
   auto it = keywords_.find(keyword);
   if (it != keywords_.end()) keywords_.erase(it);
 }
-bool Material::IsKeywordEnabled(std::string_view keyword) const { return keywords_.count(keyword) > 0; }
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return keywords_.count(keyword) > 0;
+}
 
 Color Material::EffectiveEmission() const {
   if (!IsKeywordEnabled(kEmissionKeyword)) return {0, 0, 0, 1};

@@ -4,8 +4,9 @@ namespace engine {
 
 void FieldCodec<Material>::Read(const nlohmann::json& j, Material& v, LoadContext& ctx) {
   if (!j.is_object())
-    return ctx.Error("expected a material object {\"color\", \"texture\", \"emission\", \"keywords\", \"colors\"}, got " +
-                     JsonKind(j));
+    return ctx.Error(
+        "expected a material object {\"color\", \"texture\", \"emission\", \"keywords\", \"colors\"}, got " +
+        JsonKind(j));
   Material m;
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::Segment seg(ctx, it.key());
@@ -34,7 +35,8 @@ void FieldCodec<Material>::Read(const nlohmann::json& j, Material& v, LoadContex
       }
     } else {
       std::string hint = ClosestName(it.key(), {"color", "texture", "emission", "keywords", "colors"});
-      ctx.Error("unknown material key \"" + it.key() + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
+      ctx.Error("unknown material key \"" + it.key() + "\"" +
+                (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
     }
   }
   v = std::move(m);
@@ -51,7 +53,8 @@ nlohmann::json FieldCodec<Material>::Write(const Material& v) {
       colors[name] = FieldCodec<Color>::Write(c);
   }
   if (!colors.empty()) out["colors"] = colors;
-  if (!v.Keywords().empty()) out["keywords"] = std::vector<std::string>(v.Keywords().begin(), v.Keywords().end());
+  if (!v.Keywords().empty())
+    out["keywords"] = std::vector<std::string>(v.Keywords().begin(), v.Keywords().end());
   return out;
 }
 

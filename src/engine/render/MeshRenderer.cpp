@@ -13,12 +13,18 @@ std::vector<Renderer*>& Enabled() {
 }
 }  // namespace
 
-Renderer::~Renderer() { std::erase(Enabled(), this); }
+Renderer::~Renderer() {
+  std::erase(Enabled(), this);
+}
 void Renderer::OnEnable() {
   if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void Renderer::OnDisable() { std::erase(Enabled(), this); }
-const std::vector<Renderer*>& Renderer::AllEnabled() { return Enabled(); }
+void Renderer::OnDisable() {
+  std::erase(Enabled(), this);
+}
+const std::vector<Renderer*>& Renderer::AllEnabled() {
+  return Enabled();
+}
 
 Material& Renderer::material() {
   if (materials.empty()) materials.emplace_back();
@@ -26,8 +32,9 @@ Material& Renderer::material() {
 }
 
 void MeshRenderer::Register(TypeBuilder<MeshRenderer>& t) {
-  RegisterEnum<PrimitiveType>("PrimitiveType", {{0, "Sphere"}, {1, "Capsule"}, {2, "Cylinder"}, {3, "Cube"},
-                                                 {4, "Plane"}, {5, "Quad"}});
+  RegisterEnum<PrimitiveType>(
+      "PrimitiveType",
+      {{0, "Sphere"}, {1, "Capsule"}, {2, "Cylinder"}, {3, "Cube"}, {4, "Plane"}, {5, "Quad"}});
   t.Field("mesh", &MeshRenderer::mesh);
   // "material" is the one-material shorthand for "materials": [..].
   FieldInfo single;

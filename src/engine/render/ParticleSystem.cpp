@@ -31,13 +31,19 @@ void ParticleSystem::Register(TypeBuilder<ParticleSystem>& t) {
   t.Op("Play", &ParticleSystem::Play).Op("Stop", &ParticleSystem::Stop).Op("Clear", &ParticleSystem::Clear);
 }
 
-ParticleSystem::~ParticleSystem() { std::erase(Enabled(), this); }
+ParticleSystem::~ParticleSystem() {
+  std::erase(Enabled(), this);
+}
 
 void ParticleSystem::OnEnable() {
   if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void ParticleSystem::OnDisable() { std::erase(Enabled(), this); }
-const std::vector<ParticleSystem*>& ParticleSystem::AllEnabled() { return Enabled(); }
+void ParticleSystem::OnDisable() {
+  std::erase(Enabled(), this);
+}
+const std::vector<ParticleSystem*>& ParticleSystem::AllEnabled() {
+  return Enabled();
+}
 
 void ParticleSystem::Start() {
   if (playOnAwake && !startedOnce_) Play();
@@ -51,8 +57,12 @@ void ParticleSystem::Play() {
   emitCarry_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 float ParticleSystem::Random01() {
   seed_ = seed_ * 1664525u + 1013904223u;

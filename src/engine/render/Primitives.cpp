@@ -49,11 +49,13 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
   for (int i = 0; i <= segments; ++i) {
     float a = 2 * kPi * i / segments;
-    m.vertices.push_back({{std::cos(a) * radius, y, std::sin(a) * radius}, n,
+    m.vertices.push_back({{std::cos(a) * radius, y, std::sin(a) * radius},
+                          n,
                           {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
   for (int i = 0; i < segments; ++i)
-    Triangle(m, center, center + 1 + static_cast<std::uint32_t>(i), center + 2 + static_cast<std::uint32_t>(i));
+    Triangle(m, center, center + 1 + static_cast<std::uint32_t>(i),
+             center + 2 + static_cast<std::uint32_t>(i));
 }
 
 // A sphere band of latitudes [from, to] (radians from the south pole) centred at y = offset.
@@ -81,7 +83,9 @@ MeshData BuildPrimitive(PrimitiveType type) {
       break;
     case PrimitiveType::Plane:
       // Subdivided so per-pixel lights and fog read well on large floors.
-      Grid(m, 10, 10, [](float u, float v) { return MeshVertex{{(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {}}; });
+      Grid(m, 10, 10, [](float u, float v) {
+        return MeshVertex{{(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {}};
+      });
       break;
     case PrimitiveType::Quad:
       Face(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0});

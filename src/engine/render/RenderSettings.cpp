@@ -26,7 +26,8 @@ State& S() {
 
 // Reads the section into `out`, reporting problems at their JSON path.
 void ReadEnvironment(const nlohmann::json& j, EnvironmentSettings& out, LoadContext& ctx) {
-  if (!j.is_object()) return ctx.Error("expected an object {\"ambient\", \"background\", \"fog\"}, got " + JsonKind(j));
+  if (!j.is_object())
+    return ctx.Error("expected an object {\"ambient\", \"background\", \"fog\"}, got " + JsonKind(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::Segment seg(ctx, it.key());
     if (it.key() == "ambient") {
@@ -36,8 +37,10 @@ void ReadEnvironment(const nlohmann::json& j, EnvironmentSettings& out, LoadCont
     } else if (it.key() == "fog") {
       const auto& fog = it.value();
       if (!fog.is_object()) {
-        ctx.Error("expected a fog object {\"enabled\", \"color\", \"mode\", \"start\", \"end\", \"density\"}, got " +
-                  JsonKind(fog));
+        ctx.Error(
+            "expected a fog object {\"enabled\", \"color\", \"mode\", \"start\", \"end\", \"density\"}, "
+            "got " +
+            JsonKind(fog));
         continue;
       }
       out.fog = true;
@@ -66,7 +69,8 @@ void ReadEnvironment(const nlohmann::json& j, EnvironmentSettings& out, LoadCont
           FieldCodec<float>::Read(f.value(), out.fogDensity, ctx);
         } else {
           std::string hint = ClosestName(f.key(), {"enabled", "color", "mode", "start", "end", "density"});
-          ctx.Error("unknown fog key \"" + f.key() + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
+          ctx.Error("unknown fog key \"" + f.key() + "\"" +
+                    (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
         }
       }
     } else {
@@ -87,7 +91,9 @@ class QuietContext final : public LoadContext {
 
 }  // namespace
 
-EnvironmentSettings& RenderSettings::Current() { return S().settings; }
+EnvironmentSettings& RenderSettings::Current() {
+  return S().settings;
+}
 
 void RenderSettings::ApplySceneSection(const nlohmann::json* environment) {
   EnvironmentSettings settings;

@@ -34,7 +34,8 @@ RenderSystem::RenderSystem(std::unique_ptr<GlRenderer> renderer) : renderer_(std
 
 RenderSystem::~RenderSystem() {
   if (!screenshotFile_.empty() && !screenshotDone_)
-    Log("screenshot: frame " + std::to_string(screenshotFrame_) + " never ran; " + screenshotFile_ + " not written");
+    Log("screenshot: frame " + std::to_string(screenshotFrame_) + " never ran; " + screenshotFile_ +
+        " not written");
 }
 
 void RenderSystem::OnSceneLoaded(const BuiltScene& scene) {
