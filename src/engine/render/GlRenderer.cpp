@@ -57,9 +57,9 @@ uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uLightCount;
+uniform int uLightCount;               // the lights that reach this object:
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz; w: 0 spot, 1 directional, 2 point
-uniform vec4 uLightDir[MAX_LIGHTS];    // forward; w: range
+uniform vec4 uLightDir[MAX_LIGHTS];    // forward; w: 1 / range^2
 uniform vec4 uLightColor[MAX_LIGHTS];  // colour times intensity
 uniform vec2 uLightCone[MAX_LIGHTS];   // cosines of the outer and inner half-angles
 uniform int uFogMode;                  // 0 none, 1 linear, 2 exponential, 3 exponential squared
@@ -71,21 +71,19 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient;
   for (int i = 0; i < uLightCount; ++i) {
-    int type = int(uLightPos[i].w + 0.5);
+    vec4 lp = uLightPos[i];
     vec3 L;
     float att = 1.0;
-    if (type == 1) {
+    if (lp.w > 0.5 && lp.w < 1.5) {
       L = -uLightDir[i].xyz;
     } else {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      float range = uLightDir[i].w;
-      if (dist >= range) continue;
-      L = d / max(dist, 1e-4);
-      float x = dist / range;
-      att = clamp(1.0 - x * x, 0.0, 1.0);
-      att *= att;
-      if (type == 0) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-L, uLightDir[i].xyz));
+      vec3 d = lp.xyz - vWorld;
+      float d2 = dot(d, d);
+      float x = d2 * uLightDir[i].w;  // (distance / range)^2: nothing at or beyond the range
+      if (x >= 1.0) continue;
+      L = d * inversesqrt(max(d2, 1e-8));
+      att = (1.0 - x) * (1.0 - x);
+      if (lp.w < 0.5) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-L, uLightDir[i].xyz));
     }
     light += uLightColor[i].rgb * (max(dot(n, L), 0.0) * att);
   }
@@ -218,6 +216,24 @@ void FreeTarget(Target& t) {
   glDeleteRenderbuffers(1, &t.color);
   glDeleteRenderbuffers(1, &t.depth);
   t = {};
+}
+
+// The radius of a sphere around the mesh's origin that holds the whole unscaled mesh.
+float BoundingRadius(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Cube:
+      return 0.8661f;
+    case PrimitiveType::Plane:
+      return 7.0711f;
+    case PrimitiveType::Quad:
+      return 0.7072f;
+    case PrimitiveType::Sphere:
+      return 0.5f;
+    case PrimitiveType::Capsule:
+    case PrimitiveType::Cylinder:
+      return 1.1181f;
+  }
+  return 1;
 }
 
 struct SpriteVertex {
@@ -514,23 +530,19 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, int targetWidth, int targ
   }
   Vector4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights];
   Vector2 cone[kMaxLights];
+  float ranges[kMaxLights];
   int count = 0;
   for (Light* l : lights) {
     Vector3 p = l->transform.Position();
     Vector3 f = glm::normalize(l->transform.Forward());
     float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f)) * 0.5f;
     pos[count] = {p, static_cast<float>(static_cast<int>(l->type))};
-    dir[count] = {f, std::max(l->range, 1e-3f)};
+    float range = std::max(l->range, 1e-3f);
+    dir[count] = {f, 1 / (range * range)};
+    ranges[count] = range;
     color[count] = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
     cone[count] = {std::cos(half), std::cos(half * 0.8f)};
     ++count;
-  }
-  glUniform1i(uLightCount, count);
-  if (count > 0) {
-    glUniform4fv(uLightPos, count, &pos[0][0]);
-    glUniform4fv(uLightDir, count, &dir[0][0]);
-    glUniform4fv(uLightColor, count, &color[0][0]);
-    glUniform2fv(uLightCone, count, &cone[0][0]);
   }
   stats.lights = count;
 
@@ -560,6 +572,30 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, int targetWidth, int targ
   auto draw = [&](MeshRenderer& r) {
     const GpuMesh& mesh = meshes[r.mesh];
     Matrix4 model = r.transform.LocalToWorld();
+    // Each object is shaded only with the lights that can reach its bounds.
+    Vector3 centre = Vector3(model[3]);
+    float radius =
+        BoundingRadius(r.mesh) * std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                           glm::length(Vector3(model[2]))});
+    Vector4 objPos[kMaxLights], objDir[kMaxLights], objColor[kMaxLights];
+    Vector2 objCone[kMaxLights];
+    int reach = 0;
+    for (int i = 0; i < count; ++i) {
+      bool directional = pos[i].w == static_cast<float>(static_cast<int>(LightType::Directional));
+      if (!directional && glm::distance(Vector3(pos[i]), centre) >= ranges[i] + radius) continue;
+      objPos[reach] = pos[i];
+      objDir[reach] = dir[i];
+      objColor[reach] = color[i];
+      objCone[reach] = cone[i];
+      ++reach;
+    }
+    glUniform1i(uLightCount, reach);
+    if (reach > 0) {
+      glUniform4fv(uLightPos, reach, &objPos[0][0]);
+      glUniform4fv(uLightDir, reach, &objDir[0][0]);
+      glUniform4fv(uLightColor, reach, &objColor[0][0]);
+      glUniform2fv(uLightCone, reach, &objCone[0][0]);
+    }
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, &normalMat[0][0]);

@@ -82,8 +82,7 @@ MeshData BuildPrimitive(PrimitiveType type) {
       Face(m, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, {0, -0.5f, 0});
       break;
     case PrimitiveType::Plane:
-      // Subdivided so per-pixel lights and fog read well on large floors.
-      Grid(m, 10, 10, [](float u, float v) {
+      Grid(m, 1, 1, [](float u, float v) {
         return MeshVertex{{(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {}};
       });
       break;
@@ -91,25 +90,25 @@ MeshData BuildPrimitive(PrimitiveType type) {
       Face(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0});
       break;
     case PrimitiveType::Sphere:
-      SphereBand(m, 0.5f, 0, 0, kPi, 24, 16);
+      SphereBand(m, 0.5f, 0, 0, kPi, 12, 8);
       break;
     case PrimitiveType::Capsule:
-      SphereBand(m, 0.5f, -0.5f, 0, kPi / 2, 24, 8);
-      Grid(m, 24, 1, [](float u, float v) {
+      SphereBand(m, 0.5f, -0.5f, 0, kPi / 2, 12, 4);
+      Grid(m, 12, 1, [](float u, float v) {
         float a = 2 * kPi * u;
         Vector3 n{std::cos(a), 0, std::sin(a)};
         return MeshVertex{n * 0.5f + Vector3{0, v - 0.5f, 0}, n, {}};
       });
-      SphereBand(m, 0.5f, 0.5f, kPi / 2, kPi, 24, 8);
+      SphereBand(m, 0.5f, 0.5f, kPi / 2, kPi, 12, 4);
       break;
     case PrimitiveType::Cylinder:
-      Grid(m, 24, 1, [](float u, float v) {
+      Grid(m, 12, 1, [](float u, float v) {
         float a = 2 * kPi * u;
         Vector3 n{std::cos(a), 0, std::sin(a)};
         return MeshVertex{n * 0.5f + Vector3{0, 2 * v - 1, 0}, n, {}};
       });
-      Disc(m, 1, 0.5f, true, 24);
-      Disc(m, -1, 0.5f, false, 24);
+      Disc(m, 1, 0.5f, true, 12);
+      Disc(m, -1, 0.5f, false, 12);
       break;
   }
   return m;
