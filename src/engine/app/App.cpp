@@ -106,7 +106,13 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   runtime->AddSystem<InterruptWatch>();
-  InstallEngineSystems(*runtime);
+  try {
+    InstallEngineSystems(*runtime);
+  } catch (const std::exception& e) {
+    // A module refused its start-up input (a malformed --input timeline, ...).
+    std::cerr << e.what() << std::endl;
+    return 2;
+  }
   if (hooks.onStart) hooks.onStart(*runtime);
 
   int index = 0;

@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 Runtime* current = nullptr;
+std::uint64_t generations = 0;
 constexpr int kMaxFixedStepsPerFrame = 20;
 }  // namespace
 
@@ -33,6 +34,7 @@ std::filesystem::path DefaultDataDir() {
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
   ENGINE_ASSERT(current == nullptr, "only one Runtime may exist at a time");
   current = this;
+  generation_ = ++generations;
   if (config_.assetsDir.empty()) config_.assetsDir = DefaultAssetsDir();
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
   if (config_.seed) Random::Seed(*config_.seed);
@@ -48,6 +50,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
 
 Runtime::~Runtime() {
   world.Clear();
+  present = nullptr;
   systems_.clear();
   if (prefs.Dirty()) prefs.Save();
   current = nullptr;
@@ -103,6 +106,7 @@ void Runtime::Frame(double realSeconds) {
   world.ProcessDestroyed();
   scenes.ProcessPending();
   for (auto& s : systems_) s->OnRender();
+  if (present) present();
 }
 
 void Runtime::Run(std::int64_t maxFrames) {

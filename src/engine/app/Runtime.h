@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,12 @@ class Runtime {
   bool QuitRequested() const { return quit_; }
   double RealSeconds() const;
   const RuntimeConfig& Config() const { return config_; }
+  // Unique per Runtime made in this process; module state keyed by it starts fresh each launch.
+  std::uint64_t Generation() const { return generation_; }
+  // The windowed back end could not start (no display or OpenGL): run on as headless.
+  void FallBackToHeadless() { config_.headless = true; }
+  // Runs after every system's OnRender: the renderer presents the finished frame there.
+  std::function<void()> present;
 
   template <class S, class... Args>
   S& AddSystem(Args&&... args) {
@@ -98,6 +105,7 @@ class Runtime {
 
  private:
   RuntimeConfig config_;
+  std::uint64_t generation_ = 0;
   std::vector<std::unique_ptr<System>> systems_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastFrame_;

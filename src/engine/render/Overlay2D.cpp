@@ -26,7 +26,9 @@ std::size_t triangles = 0;
 int screenWidth = 1280;
 int screenHeight = 720;
 
-OverlayBackend& Backend() { return backend ? *backend : Headless(); }
+OverlayBackend& Backend() {
+  return backend ? *backend : Headless();
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ TextureId Overlay2D::CreateTexture(int width, int height, const std::uint8_t* rg
 void Overlay2D::UpdateTexture(TextureId id, int width, int height, const std::uint8_t* rgba) {
   Backend().UpdateTexture(id, width, height, rgba);
 }
-void Overlay2D::DestroyTexture(TextureId id) { Backend().DestroyTexture(id); }
+void Overlay2D::DestroyTexture(TextureId id) {
+  Backend().DestroyTexture(id);
+}
 
 void Overlay2D::SubmitTriangles(TextureId texture, const OverlayVertex* vertices, std::size_t count) {
   triangles += count / 3;
@@ -53,12 +57,22 @@ void Overlay2D::SubmitQuad(TextureId texture, Vector2 min, Vector2 max, Color co
   SubmitTriangles(texture, v, 6);
 }
 
-std::size_t Overlay2D::SubmittedTriangles() { return triangles; }
-void Overlay2D::EndFrame() { triangles = 0; }
-void Overlay2D::SetBackend(OverlayBackend* b) { backend = b; }
+std::size_t Overlay2D::SubmittedTriangles() {
+  return triangles;
+}
+void Overlay2D::EndFrame() {
+  triangles = 0;
+}
+void Overlay2D::SetBackend(OverlayBackend* b) {
+  backend = b;
+}
 
-int Screen::Width() { return screenWidth; }
-int Screen::Height() { return screenHeight; }
+int Screen::Width() {
+  return screenWidth;
+}
+int Screen::Height() {
+  return screenHeight;
+}
 void Screen::SetSize(int width, int height) {
   if (width > 0) screenWidth = width;
   if (height > 0) screenHeight = height;
