@@ -99,15 +99,41 @@ void Knock(Buffer& out, Noise& rng, float at, float hz, float q, float decay, fl
   Add(out, at, decay * 7, [&](float t) { return gain * bp(rng.White() * Env(t, 0.0008f, decay)) * 3; });
 }
 
-// A metallic ping: a few inharmonic partials.
+// A metallic ping: a few inharmonic partials, each a decaying phasor (no sin/exp per sample).
 void Ping(Buffer& out, float at, float hz, float decay, float gain) {
   const float ratios[] = {1.0f, 1.52f, 2.41f, 3.37f};
-  Add(out, at, decay * 6, [&](float t) {
-    float s = 0;
-    for (int k = 0; k < 4; ++k)
-      s += std::sin(kTwoPi * hz * ratios[k] * t) * std::exp(-t * (k + 1) / decay) / (k + 1);
-    return gain * s * Env(t, 0.0005f, 10);
-  });
+  int start = Frames(at), n = Frames(decay * 6);
+  for (int k = 0; k < 4; ++k) {
+    double w = kTwoPi * hz * ratios[k] / kSr, c = std::cos(w), s = std::sin(w);
+    double fall = std::exp(-(k + 1) / (decay * kSr));
+    double re = 1, im = 0, amp = gain / (k + 1);
+    for (int i = 0; i < n && start + i < static_cast<int>(out.size()); ++i) {
+      if (start + i >= 0) out[start + i] += static_cast<float>(amp * im);
+      double nre = re * c - im * s;
+      im = re * s + im * c;
+      re = nre;
+      amp *= fall;
+    }
+  }
+}
+
+// One sustained pad note: two detuned saws through a low-pass, faded in and out.
+void PadNote(Buffer& out, float at, float seconds, float hz, float cutoff, float gain, float phaseA,
+             float phaseB) {
+  Biquad lp(Biquad::LowPass, cutoff, 0.9f);
+  int start = Frames(at), n = Frames(seconds + 3);
+  float stepA = hz * 0.997f / kSr, stepB = hz * 1.003f / kSr;
+  float fadeIn = 1.0f / Frames(2.5f), release = std::exp(-1.0f / (0.8f * kSr)), level = 0, tail = 1;
+  int sustain = Frames(seconds);
+  for (int i = 0; i < n && start + i < static_cast<int>(out.size()); ++i) {
+    phaseA += stepA;
+    if (phaseA >= 1) phaseA -= 1;
+    phaseB += stepB;
+    if (phaseB >= 1) phaseB -= 1;
+    level = std::min(1.0f, level + fadeIn);
+    if (i >= sustain) tail *= release;
+    out[start + i] += gain * level * tail * lp(phaseA + phaseB - 1);
+  }
 }
 
 // A low thump with a falling pitch (steps, slams, heartbeats, booms).
@@ -243,17 +269,11 @@ Buffer Music(bool level) {
   float segment = loop / static_cast<float>(segments);
   for (int s = 0; s < segments; ++s) {
     const auto& chord = chords[s % chords.size()];
-    for (float root : chord)
-      for (float detune : {0.997f, 1.003f}) {
-        Biquad lp(Biquad::LowPass, level ? 500 : 700, 0.9f);
-        float phase = rng.Range(0, 1);
-        Add(b, s * segment, segment + 3, [&, root, detune](float t) mutable {
-          phase += root * detune / kSr;
-          phase -= std::floor(phase);
-          float env = std::min(1.0f, t / 2.5f) * (t > segment ? std::exp(-(t - segment) / 0.8f) : 1.0f);
-          return 0.05f * env * lp(2 * phase - 1);
-        });
-      }
+    for (float root : chord) {
+      float phaseA = rng.Range(0, 1);
+      float phaseB = rng.Range(0, 1);
+      PadNote(b, s * segment, segment, root, level ? 500 : 700, 0.1f, phaseA, phaseB);
+    }
   }
   if (level) {
     // A slow heartbeat-like pulse and a high, uneasy whistle.

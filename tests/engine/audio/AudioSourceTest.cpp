@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -192,6 +193,37 @@ TEST(AudioContent, UnknownClipIsAnErrorWithASuggestion) {
             std::string::npos)
       << errors[0].Message();
   EXPECT_NE(errors[0].path.find("clip"), std::string::npos);
+}
+
+// OpenAL Soft's silent "null" driver stands in for a sound card, so the real back end runs.
+TEST(OpenALBackEnd, FollowsPlaybackLikeTheNullBackEnd) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  testing_support::TestWorld world;
+  std::string why;
+  auto backend = OpenOpenALBackend(why);
+  if (!backend) GTEST_SKIP() << "no OpenAL device: " << why;
+  auto& system = world.Rt().AddSystem<AudioSystem>(std::move(backend));
+  EXPECT_EQ(system.BackendName(), "OpenAL");
+  GameObject* go = world.World().CreateObject("Speaker");
+  go->AddComponent<AudioListener>();
+  auto* music = go->AddComponent<AudioSource>();
+  music->clip = AudioClip::Find("ui_click");
+  music->spatialBlend = 1;
+  music->Play();
+  music->PlayOneShot(AudioClip::Find("dry_fire"));
+  world.Step();
+  AudioListener::pause = true;
+  world.StepSeconds(0.5);
+  EXPECT_TRUE(music->isPlaying());
+  AudioListener::pause = false;
+  world.StepSeconds(0.5);
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(music->ActiveOneShots(), 0);
+  music->loop = true;
+  music->Play();
+  world.Step(3);
+  Destroy(go);
+  world.Step(2);
 }
 
 }  // namespace
