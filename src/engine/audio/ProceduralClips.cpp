@@ -372,7 +372,7 @@ Buffer Synthesize(std::string_view name) {
     Thump(b, 0.62f, 90, 0.04f, 0.5f);
   } else if (name == kDoorOpen) {
     sized(1.6f);
-    Knock(b, rng, 0.0f, 2800, 6, 0.006f, 0.6f);
+    Knock(b, rng, 0.0f, 2800, 6, 0.006f, 0.12f);
     Creak(b, rng, 0.05f, 1.4f, 35, 70, 750, 0.8f);
   } else if (name == kDoorCreak) {
     sized(2.4f);
@@ -415,7 +415,7 @@ Buffer Synthesize(std::string_view name) {
     Burst(b, rng, 1.1f, 600, 0.002f, 0.05f, 0.5f);
   } else if (name == kCabinetOpen) {
     sized(0.9f);
-    Knock(b, rng, 0.0f, 2200, 7, 0.008f, 0.7f);
+    Knock(b, rng, 0.0f, 2200, 7, 0.008f, 0.12f);
     Creak(b, rng, 0.04f, 0.7f, 50, 80, 900, 0.6f);
   } else if (name == kDrawerOpen) {
     sized(0.8f);

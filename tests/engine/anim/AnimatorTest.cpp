@@ -111,6 +111,30 @@ TEST_F(AnimatorTest, RebindRestoresTheRestPoseAndTheDefaultState) {
   EXPECT_FLOAT_EQ(animator->CurrentStateTime(), 0);
 }
 
+TEST(AnimatorAnyState, AnyStateTransitionsComeFirstAndNeverReenterTheirTarget) {
+  testing_support::TestWorld world;
+  InstallAnimation(world.Rt());
+  auto* animator = world.World().CreateObject("Demon")->AddComponent<Animator>();
+  animator->runtimeAnimatorController = Parse(R"({
+    "parameters": [{"name": "Die", "type": "Trigger"}, {"name": "Run", "type": "Bool"}],
+    "states": [{"name": "Idle"}, {"name": "Walk"}, {"name": "Dead", "clip": {"name": "fall", "length": 0.5}},
+               {"name": "Gone"}],
+    "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Run", "mode": "If"}]},
+                    {"from": "Any", "to": "Dead", "conditions": [{"parameter": "Die", "mode": "If"}]},
+                    {"from": "Dead", "to": "Gone", "exitTime": 1}]})");
+  animator->SetBool("Run", true);
+  animator->SetTrigger("Die");
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "Dead");
+  animator->SetTrigger("Die");
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "Dead");
+  EXPECT_TRUE(animator->IsTriggerSet("Die")) << "no transition took it, so it stays set";
+  animator->ResetTrigger("Die");
+  world.StepSeconds(0.5);
+  EXPECT_EQ(animator->CurrentStateName(), "Gone");
+}
+
 TEST(AnimatorContent, ControllersComeFromFilesAndBadOnesAreContentErrors) {
   testing_support::TestWorld world;
   world.Assets().Write("animations/Demon.controller.json", kChain);
