@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -36,6 +37,11 @@ std::mutex cacheMutex;
 std::map<std::string, AudioClip, std::less<>>& Cache() {
   static std::map<std::string, AudioClip, std::less<>> cache;
   return cache;
+}
+
+std::set<std::string>& Undecodable() {
+  static std::set<std::string> files;
+  return files;
 }
 
 std::uint32_t U32(const unsigned char* p) {
@@ -151,9 +157,16 @@ AudioClip AudioClip::Find(std::string_view name) {
       std::lock_guard lock(cacheMutex);
       if (auto it = Cache().find(key); it != Cache().end()) return it->second;
     }
+    {
+      std::lock_guard lock(cacheMutex);
+      if (Undecodable().count(key)) continue;
+    }
     std::string error;
     AudioClip clip = LoadFile(file, error);
     if (!clip) {
+      // Said once; the name falls through to the next format or the library.
+      std::lock_guard lock(cacheMutex);
+      Undecodable().insert(key);
       Log("audio: " + error);
       continue;
     }

@@ -152,7 +152,13 @@ class OpenALBackend final : public AudioBackend {
     rec.stopCount = source.StopCount();
     if (rec.source == 0) {
       if (!source.isPlaying() && !source.IsPaused() && s.newOneShots.empty()) return;
+      alGetError();
       alGenSources(1, &rec.source);
+      // Out of hardware voices: this source stays silent until one frees up.
+      if (alGetError() != AL_NO_ERROR) {
+        rec.source = 0;
+        return;
+      }
     }
     Place(rec.source, source, s.position, 1);
     if (rec.generation != source.Generation()) {

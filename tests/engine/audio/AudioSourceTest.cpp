@@ -8,6 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ProceduralClips.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -181,6 +182,21 @@ TEST(AudioContent, ClipsAreNamedAndFilesOverrideTheLibrary) {
   EXPECT_FALSE(button->isPlaying());
   EXPECT_EQ(button->clip.frequency(), 8000);
   EXPECT_FLOAT_EQ(button->clip.length(), 0.5f);
+}
+
+TEST(AudioContent, AnUndecodableFileIsReportedAndTheLibraryClipServes) {
+  testing_support::TestWorld world;
+  world.Assets().Write("audio/gunshot.ogg", "not really vorbis");
+  LogSink::StartCapture();
+  AudioClip clip = AudioClip::Find("gunshot");
+  EXPECT_TRUE(AudioClip::Find("gunshot") == clip);
+  LogSink::StopCapture();
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip.frequency(), kProceduralSampleRate);
+  auto lines = LogSink::Captured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "audio: cannot decode " + (world.Assets().Path() / "audio" / "gunshot.ogg").string() +
+                          " as Ogg Vorbis");
 }
 
 TEST(AudioContent, UnknownClipIsAnErrorWithASuggestion) {
