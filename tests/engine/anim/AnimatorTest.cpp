@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+AnimatorController Parse(const char* json) {
+  std::string error;
+  auto c = AnimatorController::Parse(nlohmann::json::parse(json), "Test", error);
+  EXPECT_TRUE(c) << error;
+  return c;
+}
+
+// Three states; "Hit" would carry A to B, then B to C, and A to C too.
+const char* kChain = R"({
+  "parameters": [{"name": "Hit", "type": "Trigger"}, {"name": "speed", "type": "Float"},
+                 {"name": "Burning", "type": "Bool", "default": true}],
+  "states": [{"name": "A", "clip": {"name": "a", "length": 1, "wrapMode": "Loop",
+                                    "curves": [{"property": "scale", "keys": [[0, 2, 2, 2], [1, 3, 3, 3]]}]}},
+             {"name": "B", "clip": {"name": "b", "length": 1,
+                                    "curves": [{"property": "position", "keys": [[0, 0, 1, 0], [1, 0, 5, 0]]}]}},
+             {"name": "C"}, {"name": "Run"}],
+  "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "Hit", "mode": "If"}]},
+                  {"from": "A", "to": "C", "conditions": [{"parameter": "Hit", "mode": "If"}]},
+                  {"from": "B", "to": "C", "conditions": [{"parameter": "Hit", "mode": "If"}]},
+                  {"from": "A", "to": "Run", "conditions": [{"parameter": "speed", "mode": "Greater", "threshold": 0.1}]},
+                  {"from": "Run", "to": "A", "conditions": [{"parameter": "speed", "mode": "Less", "threshold": 0.1}]}]
+})";
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  AnimatorTest() {
+    InstallAnimation(world.Rt());
+    animator = world.World().CreateObject("Demon")->AddComponent<Animator>();
+    animator->runtimeAnimatorController = Parse(kChain);
+  }
+  testing_support::TestWorld world;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, ATriggerFiresOnlyTheFirstTransitionAndIsConsumed) {
+  EXPECT_EQ(animator->CurrentStateName(), "A");
+  animator->SetTrigger("Hit");
+  EXPECT_TRUE(animator->IsTriggerSet("Hit"));
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "B");
+  EXPECT_FALSE(animator->IsTriggerSet("Hit"));
+  world.Step(10);
+  EXPECT_EQ(animator->CurrentStateName(), "B");
+  animator->SetTrigger("Hit");
+  animator->ResetTrigger("Hit");
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "B");
+}
+
+TEST_F(AnimatorTest, FloatConditionsMoveBetweenStates) {
+  animator->SetFloat("speed", 2);
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "Run");
+  EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 2);
+  animator->SetFloat("speed", 0);
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "A");
+}
+
+TEST_F(AnimatorTest, ParametersStartAtTheirDefaultsAndSwappingControllersResetsThem) {
+  EXPECT_TRUE(animator->GetBool("Burning"));
+  animator->SetBool("Burning", false);
+  animator->SetFloat("speed", 5);
+  animator->runtimeAnimatorController = Parse(kChain);
+  EXPECT_TRUE(animator->GetBool("Burning"));
+  EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0);
+  EXPECT_EQ(animator->CurrentStateName(), "A");
+}
+
+TEST_F(AnimatorTest, UnscaledModeAnimatesWhileTimeIsStopped) {
+  Time::SetTimeScale(0);
+  world.StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(animator->CurrentStateTime(), 0);
+  animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+  world.StepSeconds(0.5);
+  EXPECT_NEAR(animator->CurrentStateTime(), 0.5f, 0.02f);
+  EXPECT_NEAR(animator->transform.LocalScale().x, 2.5f, 0.05f);
+  Time::SetTimeScale(1);
+}
+
+TEST_F(AnimatorTest, PlayRestartsAStateAtANormalisedTime) {
+  world.StepSeconds(0.5);
+  animator->Play("B", -1, 0.5f);
+  EXPECT_EQ(animator->CurrentStateName(), "B");
+  EXPECT_FLOAT_EQ(animator->CurrentNormalizedTime(), 0.5f);
+  animator->Play("B", -1, 0);
+  animator->Evaluate(0);
+  EXPECT_NEAR(animator->transform.LocalPosition().y, 1, 1e-4f);
+}
+
+TEST_F(AnimatorTest, RebindRestoresTheRestPoseAndTheDefaultState) {
+  animator->transform.SetLocalScale({1, 1, 1});
+  world.StepSeconds(0.5);
+  EXPECT_GT(animator->transform.LocalScale().x, 2);
+  animator->SetTrigger("Hit");
+  world.Step();
+  animator->Rebind();
+  EXPECT_EQ(animator->transform.LocalScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(animator->transform.LocalPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(animator->CurrentStateName(), "A");
+  EXPECT_FLOAT_EQ(animator->CurrentStateTime(), 0);
+}
+
+TEST(AnimatorAnyState, AnyStateTransitionsComeFirstAndNeverReenterTheirTarget) {
+  testing_support::TestWorld world;
+  InstallAnimation(world.Rt());
+  auto* animator = world.World().CreateObject("Demon")->AddComponent<Animator>();
+  animator->runtimeAnimatorController = Parse(R"({
+    "parameters": [{"name": "Die", "type": "Trigger"}, {"name": "Run", "type": "Bool"}],
+    "states": [{"name": "Idle"}, {"name": "Walk"}, {"name": "Dead", "clip": {"name": "fall", "length": 0.5}},
+               {"name": "Gone"}],
+    "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Run", "mode": "If"}]},
+                    {"from": "Any", "to": "Dead", "conditions": [{"parameter": "Die", "mode": "If"}]},
+                    {"from": "Dead", "to": "Gone", "exitTime": 1}]})");
+  animator->SetBool("Run", true);
+  animator->SetTrigger("Die");
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "Dead");
+  animator->SetTrigger("Die");
+  world.Step();
+  EXPECT_EQ(animator->CurrentStateName(), "Dead");
+  EXPECT_TRUE(animator->IsTriggerSet("Die")) << "no transition took it, so it stays set";
+  animator->ResetTrigger("Die");
+  world.StepSeconds(0.5);
+  EXPECT_EQ(animator->CurrentStateName(), "Gone");
+}
+
+TEST(AnimatorContent, ControllersComeFromFilesAndBadOnesAreContentErrors) {
+  testing_support::TestWorld world;
+  world.Assets().Write("animations/Demon.controller.json", kChain);
+  world.WriteScene("A", R"({"name": "A", "objects": [{"id": "d", "components": [
+      {"type": "Animator", "runtimeAnimatorController": "Demon", "updateMode": "UnscaledTime"}]}]})");
+  world.Load(0);
+  auto* animator = FindObject("d")->GetComponent<Animator>();
+  EXPECT_EQ(animator->CurrentStateName(), "A");
+  EXPECT_EQ(animator->updateMode, AnimatorUpdateMode::UnscaledTime);
+
+  struct Case {
+    const char* controller;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": "Walkk", "conditions": [{"parameter": "x"}]}]})",
+       "/transitions/0/to: no state \"Walkk\""},
+      {R"({"parameters": [{"name": "Die", "type": "Trigger"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "Dei"}]}]})",
+       "no parameter \"Dei\" (did you mean \"Die\"?)"},
+      {R"({"parameters": [{"name": "v", "type": "Float"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "v", "mode": "If"}]}]})",
+       "\"If\" tests a bool or trigger"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.controller);
+    world.WriteScene(
+        "B",
+        std::string(
+            R"({"name": "B", "objects": [{"id": "d", "components": [{"type": "Animator", "runtimeAnimatorController": )") +
+            c.controller + "}]}]}");
+    auto errors = world.Rt().scenes.LoadNow(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Message().find(c.reason), std::string::npos) << errors[0].Message();
+  }
+}
+
+}  // namespace
