@@ -13,7 +13,7 @@ void Image::Register(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::sprite)
       .Field("color", static_cast<Color Image::*>(&Graphic::color))
       .Field("raycastTarget", static_cast<bool Image::*>(&Graphic::raycastTarget))
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

@@ -1,6 +1,7 @@
 // Image: a sprite (or a plain colour) filling the element's rectangle, tinted by its colour.
 //
-// - type Filled shows only part of it: fillAmount (0 to 1, clamped) of the rectangle, from
+// - type Filled ("imageType" in content, where "type" names the component) shows only part of it: fillAmount
+// (0 to 1, clamped) of the rectangle, from
 //   fillOrigin, horizontally, vertically or as a radial sweep (Radial360).
 //   fillOrigin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 0 bottom,
 //   1 right, 2 top, 3 left.

@@ -115,7 +115,9 @@ bool detail::ScreenToLocalWith(const Matrix4& m, Vector2 screen, Vector2& local)
   // Screen overlay: the plane z = 0 seen straight on, so only the x/y part of the mapping counts.
   float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
   float det = a * d - b * c;
-  if (std::abs(det) < 1e-8f) return false;
+  // Edge-on (turned a quarter about an in-plane axis): the plane has no area on screen.
+  float spanX = glm::length(Vector3(m[0])), spanY = glm::length(Vector3(m[1]));
+  if (std::abs(det) <= 1e-5f * spanX * spanY) return false;
   Vector2 v = screen - Vector2{m[3][0], m[3][1]};
   local = {(d * v.x - b * v.y) / det, (-c * v.x + a * v.y) / det};
   return true;
