@@ -93,7 +93,7 @@ std::vector<Canvas*> UiSystem::RootCanvases() {
   return roots;
 }
 
-void UiSystem::OnRender() {
+void UiSystem::OnAnimation() {
   if (!batch_) batch_ = std::make_unique<UiBatch>(Runtime::Current().Config().assetsDir / "ui");
   batch_->drawnElements = 0;
   for (Canvas* canvas : RootCanvases()) {

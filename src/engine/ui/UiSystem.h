@@ -2,6 +2,9 @@
 // UI elements; see EventSystem.h for the delivery rules and Canvas.h for the draw order.
 //
 // - Headless runs keep layout and events exactly as windowed ones; only the pixels are skipped.
+// - Canvases are submitted in the animation phase (after tweens and animation of the frame's
+//   earlier systems), so the renderer finds them queued when it draws, whatever order the
+//   systems were installed in. Install the UI after the animation module for animated UI.
 // - Installed at start-up (InstallUi); the first pointer event without one adds it.
 #pragma once
 
@@ -25,7 +28,7 @@ class UiSystem final : public System {
 
   static UiSystem& Get();
 
-  void OnRender() override;
+  void OnAnimation() override;
   void OnSceneUnloading() override;
 
   void PointerDown(int pointerId, Vector2 position);
