@@ -1,0 +1,36 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/render/Overlay2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Canvas::Register(TypeBuilder<Canvas>& t) {
+  t.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void Canvas::Awake() {
+  if (!GetComponent<RectTransform>()) gameObject.AddComponent<RectTransform>();
+}
+
+float Canvas::ScaleFactor() const {
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  // Blend in log space, so matching half-way treats halving and doubling alike.
+  float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+  return std::pow(2.0f, lw + (lh - lw) * match);
+}
+
+Vector2 Canvas::CanvasSize() const {
+  float s = ScaleFactor();
+  return {Screen::Width() / s, Screen::Height() / s};
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBatch.h"
+
+namespace engine {
+
+void Text::Register(TypeBuilder<Text>& t) {
+  t.Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("color", static_cast<Color Text::*>(&Graphic::color))
+      .Field("alignment", &Text::alignment)
+      .Field("wrap", &Text::wrap)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("raycastTarget", static_cast<bool Text::*>(&Graphic::raycastTarget))
+      .Op("SetText", &Text::SetText);
+}
+
+namespace {
+
+std::vector<unsigned> DecodeUtf8(const std::string& s) {
+  std::vector<unsigned> out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+float Advance(const UiFont& font, const std::vector<unsigned>& line, std::size_t from, std::size_t to) {
+  float w = 0;
+  for (std::size_t i = from; i < to; ++i) w += font.Get(line[i]).advance;
+  return w;
+}
+
+// Greedy word wrap in bake units; returns [begin, end) ranges of each line.
+std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const UiFont& font,
+                                                            const std::vector<unsigned>& cps, bool wrap,
+                                                            float width) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t begin = 0;
+  while (begin <= cps.size()) {
+    std::size_t end = begin;
+    while (end < cps.size() && cps[end] != '\n') ++end;
+    if (!wrap) {
+      lines.push_back({begin, end});
+    } else {
+      std::size_t start = begin;
+      while (true) {
+        std::size_t cut = end;
+        if (Advance(font, cps, start, end) > width) {
+          std::size_t lastSpace = std::string::npos;
+          for (std::size_t i = start; i < end; ++i) {
+            if (cps[i] == ' ' && Advance(font, cps, start, i) <= width) lastSpace = i;
+            if (Advance(font, cps, start, i + 1) > width) break;
+          }
+          if (lastSpace != std::string::npos && lastSpace > start) cut = lastSpace;
+        }
+        lines.push_back({start, cut});
+        if (cut >= end) break;
+        start = cut + 1;  // the space that broke the line goes with it
+      }
+    }
+    if (end >= cps.size()) break;
+    begin = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void Text::Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const {
+  const RectTransform* rt = Rect();
+  const UiFont* font = batch.Font();
+  if (!rt || !font || text.empty() || fontSize <= 0) return;
+  UiRect r = rt->Rect();
+  float s = static_cast<float>(fontSize) / UiFont::kBakeSize;
+  std::vector<unsigned> cps = DecodeUtf8(text);
+  auto lines = BreakLines(*font, cps, wrap, r.width / s);
+  float lineHeight = font->LineHeight() * s * lineSpacing;
+  float blockHeight = lineHeight * static_cast<float>(lines.size());
+  int column = static_cast<int>(alignment) % 3;
+  int row = static_cast<int>(alignment) / 3;
+  float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height / 2 + blockHeight / 2 : r.y + blockHeight;
+  Color c = color;
+  c.a *= alpha;
+
+  std::vector<OverlayVertex> vertices;
+  float baseline = top - font->Ascent() * s;
+  for (const auto& [from, to] : lines) {
+    float width = Advance(*font, cps, from, to) * s;
+    float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) / 2 : r.x + r.width - width;
+    for (std::size_t i = from; i < to; ++i) {
+      const UiFont::Glyph& g = font->Get(cps[i]);
+      if (g.size.x > 0 && g.size.y > 0) {
+        Vector2 lo{x + g.offset.x * s, baseline + g.offset.y * s};
+        Vector2 hi = lo + g.size * s;
+        OverlayVertex a{lo, g.uvMin, c}, b{{hi.x, lo.y}, {g.uvMax.x, g.uvMin.y}, c}, d{hi, g.uvMax, c},
+            e{{lo.x, hi.y}, {g.uvMin.x, g.uvMax.y}, c};
+        vertices.insert(vertices.end(), {a, b, d, a, d, e});
+      }
+      x += g.advance * s;
+    }
+    baseline -= lineHeight;
+  }
+  if (!vertices.empty()) batch.Triangles(font->Texture(), toScreen, vertices);
+}
+
+}  // namespace engine

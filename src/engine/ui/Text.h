@@ -1,0 +1,41 @@
+// Text: a line or paragraph in DejaVu Sans, laid out in the element's rectangle.
+//
+// - fontSize is in canvas units; alignment places the block in the rectangle; with wrap on,
+//   lines break at spaces to fit the width (a word longer than the width overflows).
+// - UTF-8 text; characters beyond Latin-1 draw as '?'.
+#pragma once
+
+#include <string>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+class Text final : public Graphic {
+ public:
+  std::string text;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  float lineSpacing = 1;
+
+  static void Register(TypeBuilder<Text>& t);
+
+  void SetText(std::string value) { text = std::move(value); }
+  void Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const override;
+};
+
+}  // namespace engine

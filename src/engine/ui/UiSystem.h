@@ -1,0 +1,60 @@
+// UiSystem: draws every canvas over the 3D view (through Overlay2D) and routes pointer events to
+// UI elements; see EventSystem.h for the delivery rules and Canvas.h for the draw order.
+//
+// - Headless runs keep layout and events exactly as windowed ones; only the pixels are skipped.
+// - Canvases are submitted in the animation phase (after tweens and animation of the frame's
+//   earlier systems), so the renderer finds them queued when it draws, whatever order the
+//   systems were installed in. Install the UI after the animation module for animated UI.
+// - Installed at start-up (InstallUi); the first pointer event without one adds it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/app/System.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+class Runtime;
+class UiBatch;
+class Canvas;
+
+class UiSystem final : public System {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  static UiSystem& Get();
+
+  void OnAnimation() override;
+  void OnSceneUnloading() override;
+
+  void PointerDown(int pointerId, Vector2 position);
+  void PointerMove(int pointerId, Vector2 position);
+  void PointerUp(int pointerId, Vector2 position);
+  void CancelAll() { pointers_.clear(); }
+  GameObject* Raycast(Vector2 position) const;
+  // UI elements drawn in the last frame.
+  int DrawnElements() const { return drawn_; }
+
+  // Root canvases in draw order.
+  static std::vector<Canvas*> RootCanvases();
+
+ private:
+  struct Pointer {
+    PointerEventData data;
+    Vector2 last{0, 0};
+  };
+  std::map<int, Pointer> pointers_;
+  std::unique_ptr<UiBatch> batch_;
+  int drawn_ = 0;
+};
+
+// Registers the UI component types and enumerations for content.
+void RegisterUiTypes();
+// Adds the UI system to a runtime (once).
+void InstallUi(Runtime& runtime);
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Demo.h"
+#include "engine/render/Overlay2D.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// Records the pointer events it gets, in order.
+class PointerProbe final : public Component,
+                           public IPointerDownHandler,
+                           public IPointerUpHandler,
+                           public IPointerClickHandler,
+                           public IBeginDragHandler,
+                           public IDragHandler,
+                           public IEndDragHandler {
+ public:
+  std::vector<std::string> events;
+  void OnPointerDown(PointerEventData&) override { events.push_back("down"); }
+  void OnPointerUp(PointerEventData&) override { events.push_back("up"); }
+  void OnPointerClick(PointerEventData&) override { events.push_back("click"); }
+  void OnBeginDrag(PointerEventData&) override { events.push_back("beginDrag"); }
+  void OnDrag(PointerEventData& e) override {
+    events.push_back("drag " + std::to_string(static_cast<int>(e.delta.x)) + " " +
+                     std::to_string(static_cast<int>(e.delta.y)));
+  }
+  void OnEndDrag(PointerEventData&) override { events.push_back("endDrag"); }
+};
+
+// A 1280x720 screen with a 1920x1080 reference canvas: 2/3 of a pixel per canvas unit, with the
+// canvas centre at the screen centre.
+class UiTest : public ::testing::Test {
+ protected:
+  testing_support::TestWorld w;
+  Canvas* canvas = nullptr;
+
+  void SetUp() override {
+    Screen::SetSize(1280, 720);
+    InstallTweens(w.Rt());
+    InstallUi(w.Rt());
+    canvas = w.World().CreateObject("Canvas")->AddComponent<Canvas>();
+  }
+
+  RectTransform* Element(const std::string& name, Vector2 size, Vector2 position,
+                         Transform* parent = nullptr) {
+    GameObject* go = w.World().CreateObject(name);
+    go->transform.SetParent(parent ? parent : &canvas->transform, false);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(position);
+    return rect;
+  }
+  Button* ButtonAt(const std::string& name, Vector2 size, Vector2 position, int& clicks,
+                   Transform* parent = nullptr) {
+    RectTransform* rect = Element(name, size, position, parent);
+    rect->gameObject.AddComponent<Image>();
+    auto* button = rect->gameObject.AddComponent<Button>();
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    return button;
+  }
+  static Vector2 At(Vector2 canvasPoint) { return Vector2{640, 360} + canvasPoint * (2.0f / 3.0f); }
+  static void Tap(Vector2 screen) {
+    EventSystem::PointerDown(0, screen);
+    EventSystem::PointerUp(0, screen);
+  }
+};
+
+void ExpectNear(Vector2 actual, Vector2 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+TEST_F(UiTest, CanvasScalesFromItsReferenceAndLaysOutByAnchors) {
+  EXPECT_NEAR(canvas->ScaleFactor(), 2.0f / 3.0f, 1e-5f);
+  canvas->matchWidthOrHeight = 1;
+  Screen::SetSize(1000, 1080);
+  EXPECT_NEAR(canvas->ScaleFactor(), 1, 1e-5f);  // matching height only
+  canvas->matchWidthOrHeight = 0.5f;
+  Screen::SetSize(1280, 720);
+
+  RectTransform* centred = Element("Centred", {200, 100}, {100, 50});
+  ExpectNear(*UiScreenCentre(centred->gameObject), At({100, 50}));
+
+  RectTransform* stretched = Element("Stretched", {-100, 0}, {0, 0});
+  stretched->anchorMin = {0, 0};
+  stretched->anchorMax = {1, 1};
+  ExpectNear(stretched->Size(), {1820, 1080});
+
+  RectTransform* corner = Element("Corner", {100, 100}, {0, 0});
+  corner->anchorMin = corner->anchorMax = corner->pivot = {1, 1};
+  corner->SetAnchoredPosition({0, 0});
+  ExpectNear(*UiScreenCentre(corner->gameObject), {1280 - 50 * 2.0f / 3.0f, 720 - 50 * 2.0f / 3.0f});
+
+  // Moving the Transform itself (a local-move tween, a shake) moves the anchored position.
+  Vector3 local = centred->transform.LocalPosition();
+  centred->transform.SetLocalPosition(local + Vector3{10, -5, 0});
+  ExpectNear(centred->AnchoredPosition(), {110, 45});
+
+  centred->gameObject.SetActive(false);
+  EXPECT_FALSE(UiScreenCentre(centred->gameObject).has_value());
+  GameObject* loose = w.World().CreateObject("NotOnACanvas");
+  loose->AddComponent<RectTransform>();
+  EXPECT_FALSE(UiScreenCentre(*loose).has_value());
+}
+
+TEST_F(UiTest, ScreenPointConvertsIntoARotatedScaledRectanglesLocalPoint) {
+  RectTransform* parent = Element("Parent", {400, 400}, {100, 0});
+  parent->transform.SetLocalScale({0.5f, 0.5f, 1});
+  RectTransform* rect = Element("Rotated", {100, 50}, {0, 0}, &parent->transform);
+  rect->pivot = {0, 0};
+  rect->SetAnchoredPosition({0, 0});
+  rect->transform.SetLocalEulerAngles({0, 0, 90});
+  rect->transform.SetLocalScale({2, 1, 1});
+
+  // Local (10, 5): scaled to (20, 5), turned a quarter to (-5, 20), halved by the parent to
+  // (-2.5, 10), then placed at the parent's (100, 0).
+  Vector2 screen = At({97.5f, 10});
+  ExpectNear(RectTransformUtility::LocalPointToScreenPoint(*rect, {10, 5}), screen);
+  Vector2 local;
+  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen, nullptr, local));
+  ExpectNear(local, {10, 5});
+
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+      *rect, RectTransformUtility::LocalPointToScreenPoint(*rect, {95, 45})));
+  EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(
+      *rect, RectTransformUtility::LocalPointToScreenPoint(*rect, {105, 10})));
+  EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(
+      *rect, RectTransformUtility::LocalPointToScreenPoint(*rect, {-5, 10})));
+
+  // Edge-on (a quarter turn about the vertical axis) it has no plane to hit.
+  rect->transform.SetLocalEulerAngles({0, 90, 0});
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen, nullptr, local));
+}
+
+TEST_F(UiTest, ClickReachesOnlyTheTopmostInteractableElement) {
+  int bottomClicks = 0, topClicks = 0;
+  ButtonAt("Bottom", {200, 200}, {0, 0}, bottomClicks);
+  Button* top = ButtonAt("Top", {100, 100}, {0, 0}, topClicks);
+
+  Tap(At({0, 0}));
+  EXPECT_EQ(topClicks, 1);
+  EXPECT_EQ(bottomClicks, 0);
+
+  Tap(At({80, 0}));  // only the bottom one is there
+  EXPECT_EQ(bottomClicks, 1);
+
+  top->interactable = false;  // still in the way, but deaf
+  Tap(At({0, 0}));
+  EXPECT_EQ(topClicks, 1);
+  EXPECT_EQ(bottomClicks, 1);
+
+  top->gameObject.SetActive(false);  // inactive objects never take the pointer
+  Tap(At({0, 0}));
+  EXPECT_EQ(bottomClicks, 2);
+
+  // Released away from the pressed button: no click.
+  EventSystem::PointerDown(0, At({0, 0}));
+  EventSystem::PointerUp(0, At({500, 0}));
+  EXPECT_EQ(bottomClicks, 2);
+}
+
+TEST_F(UiTest, TransparentGroupWithoutBlockingLetsThePointerThrough) {
+  int clicks = 0;
+  ButtonAt("Button", {200, 200}, {0, 0}, clicks);
+  RectTransform* overlay = Element("Overlay", {0, 0}, {0, 0});
+  overlay->anchorMin = {0, 0};
+  overlay->anchorMax = {1, 1};
+  overlay->gameObject.AddComponent<Image>();
+  auto* group = overlay->gameObject.AddComponent<CanvasGroup>();
+  group->alpha = 0;
+
+  Tap(At({0, 0}));
+  EXPECT_EQ(clicks, 0) << "an invisible group still blocks while blocksRaycasts is on";
+
+  group->blocksRaycasts = false;
+  Tap(At({0, 0}));
+  EXPECT_EQ(clicks, 1);
+  ASSERT_NE(EventSystem::Raycast(At({0, 0})), nullptr);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "Button");
+}
+
+TEST_F(UiTest, NonInteractableGroupSilencesTheControlsUnderIt) {
+  int clicks = 0;
+  RectTransform* panel = Element("Panel", {400, 400}, {0, 0});
+  auto* group = panel->gameObject.AddComponent<CanvasGroup>();
+  Button* button = ButtonAt("Button", {100, 100}, {0, 0}, clicks, &panel->transform);
+  group->interactable = false;
+  EXPECT_FALSE(button->IsInteractable());
+  Tap(At({0, 0}));
+  EXPECT_EQ(clicks, 0);
+  group->interactable = true;
+  Tap(At({0, 0}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, PointerDownUpClickAndDragReachTheirHandlersWithDeltas) {
+  RectTransform* pad = Element("Pad", {600, 600}, {0, 0});
+  pad->gameObject.AddComponent<Image>();
+  auto* probe = pad->gameObject.AddComponent<PointerProbe>();
+  RectTransform* label = Element("Label", {100, 40}, {0, 0}, &pad->transform);
+  label->gameObject.AddComponent<Text>()->text = "pad";  // a child graphic hands events to its parent
+
+  EventSystem::PointerDown(3, {640, 360});
+  EventSystem::PointerMove(3, {645, 360});  // under the drag threshold
+  EventSystem::PointerMove(3, {670, 360});
+  EventSystem::PointerMove(3, {680, 360});
+  EventSystem::PointerUp(3, {680, 360});
+  std::vector<std::string> expected = {"down", "beginDrag", "drag 25 0", "drag 10 0",
+                                       "up",   "click",     "endDrag"};
+  EXPECT_EQ(probe->events, expected);
+}
+
+TEST_F(UiTest, DropdownFiresOnlyOnChangeAndClampsItsValue) {
+  RectTransform* rect = Element("Difficulty", {300, 60}, {0, 0});
+  rect->gameObject.AddComponent<Image>();
+  auto* dropdown = rect->gameObject.AddComponent<Dropdown>();
+  RectTransform* captionRect = Element("Caption", {300, 60}, {0, 0}, &rect->transform);
+  auto* caption = captionRect->gameObject.AddComponent<Text>();
+  dropdown->captionText = Ref<Text>(caption);
+  std::vector<int> fired;
+  dropdown->onValueChanged.AddListener([&](int v) { fired.push_back(v); });
+  dropdown->AddOptions(std::vector<std::string>{"Easy", "Normal", "Hard"});
+
+  struct Step {
+    int set;
+    int value;
+  };
+  for (Step s : {Step{1, 1}, Step{1, 1}, Step{7, 2}, Step{-3, 0}, Step{0, 0}}) dropdown->SetValue(s.set);
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(dropdown->Value(), 0);
+  EXPECT_EQ(caption->text, "Easy");
+
+  dropdown->SetValueWithoutNotify(2);
+  EXPECT_EQ(caption->text, "Hard");
+  EXPECT_EQ(fired.size(), 3u);
+
+  // Picking from the opened list.
+  Tap(At({0, 0}));
+  ASSERT_TRUE(dropdown->IsExpanded());
+  Transform* list = rect->transform.Find("Dropdown List");
+  ASSERT_NE(list, nullptr);
+  std::optional<Vector2> second = UiScreenCentre(list->GetChild(1)->gameObject);
+  ASSERT_TRUE(second.has_value());
+  Tap(*second);
+  EXPECT_EQ(dropdown->Value(), 1);
+  EXPECT_EQ(fired.back(), 1);
+  EXPECT_FALSE(dropdown->IsExpanded());
+  w.Step();
+
+  dropdown->ClearOptions();  // silent, back to 0
+  EXPECT_EQ(dropdown->Value(), 0);
+  EXPECT_EQ(caption->text, "");
+  dropdown->SetValue(5);
+  EXPECT_EQ(dropdown->Value(), 0);
+  EXPECT_EQ(fired.size(), 4u);
+}
+
+TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer) {
+  RectTransform* rect = Element("Sensitivity", {400, 40}, {0, 0});
+  rect->gameObject.AddComponent<Image>();
+  auto* slider = rect->gameObject.AddComponent<Slider>();
+  std::vector<float> fired;
+  slider->onValueChanged.AddListener([&](float v) { fired.push_back(v); });
+  slider->SetRange(0, 10);
+  slider->wholeNumbers = true;
+  slider->SetValue(3.4f);
+  slider->SetValue(3.2f);
+  slider->SetValue(50);
+  EXPECT_EQ(fired, (std::vector<float>{3, 10}));
+
+  slider->wholeNumbers = false;
+  EventSystem::PointerDown(0, At({-100, 0}));  // a quarter of the way along
+  EXPECT_NEAR(slider->Value(), 2.5f, 1e-3f);
+  EventSystem::PointerMove(0, At({300, 0}));  // dragged beyond the end
+  EXPECT_FLOAT_EQ(slider->Value(), 10);
+  EventSystem::PointerUp(0, At({300, 0}));
+}
+
+TEST_F(UiTest, ToggleFlipsOnClickAndReportsChangesOnly) {
+  RectTransform* rect = Element("Music", {80, 80}, {0, 0});
+  rect->gameObject.AddComponent<Image>();
+  auto* toggle = rect->gameObject.AddComponent<Toggle>();
+  std::vector<bool> fired;
+  toggle->onValueChanged.AddListener([&](bool on) { fired.push_back(on); });
+  toggle->SetIsOn(true);
+  Tap(At({0, 0}));
+  EXPECT_FALSE(toggle->IsOn());
+  toggle->SetIsOn(true);
+  EXPECT_EQ(fired, (std::vector<bool>{false, true}));
+}
+
+TEST_F(UiTest, SceneBindsAButtonToAnOperationAndAScriptedTapRunsIt) {
+  w.WriteScene("A", R"({"name": "A", "objects": [
+    {"id": "beat", "name": "Beat", "components": [{"type": "Heartbeat", "interval": 0}]},
+    {"id": "menu", "name": "Menu", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+     "children": [
+       {"id": "play", "name": "Play", "components": [
+         {"type": "RectTransform", "sizeDelta": [300, 100], "anchoredPosition": [0, -200]},
+         {"type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillAmount": 3},
+         {"type": "Button", "onClick": [{"target": {"ref": "beat"}, "call": "Beat"}]}]}]}]})");
+  w.Load(0);
+  GameObject* play = w.World().Find("Menu/Play");
+  ASSERT_NE(play, nullptr);
+  EXPECT_FLOAT_EQ(play->GetComponent<Image>()->FillAmount(), 1);  // clamped on load
+  std::optional<Vector2> centre = UiScreenCentre(*play);
+  ASSERT_TRUE(centre.has_value());
+  ExpectNear(*centre, At({0, -200}));
+  Tap(*centre);
+  EXPECT_EQ(w.World().Find("Beat")->GetComponent<Heartbeat>()->beats, 1);
+}
+
+TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
+  RectTransform* bar = Element("Bar", {200, 20}, {0, 0});
+  auto* fill = bar->gameObject.AddComponent<Image>();
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Radial360;
+  fill->SetFillAmount(0.3f);
+  Element("Label", {200, 40}, {0, 50})->gameObject.AddComponent<Text>()->text = "Health 100";
+  RectTransform* hidden = Element("Hidden", {50, 50}, {0, 0});
+  hidden->gameObject.AddComponent<Image>();
+  hidden->gameObject.AddComponent<CanvasGroup>()->alpha = 0;
+  RectTransform* missing = Element("Missing", {50, 50}, {0, 0});
+  missing->gameObject.AddComponent<Image>()->sprite = Sprite{"no-such-picture.png"};
+
+  LogSink::StartCapture();
+  w.Step(2);
+  auto* ui = w.Rt().GetSystem<UiSystem>();
+  EXPECT_EQ(ui->DrawnElements(), 3);
+  int warnings = 0;
+  for (const auto& line : LogSink::Captured())
+    if (line.find("UI sprite not found") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+  LogSink::StopCapture();
+
+  canvas->SetEnabled(false);
+  w.Step();
+  EXPECT_EQ(ui->DrawnElements(), 0);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr);
+}
+
+}  // namespace
