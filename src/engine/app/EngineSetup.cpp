@@ -3,6 +3,7 @@
 #include "engine/app/Demo.h"
 #include "engine/app/Runtime.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
@@ -11,9 +12,12 @@ void RegisterEngineTypes() {
   auto& registry = TypeRegistry::Global();
   registry.Add<Spinner>("Spinner");
   registry.Add<Heartbeat>("Heartbeat");
+  RegisterServiceTypes();
 }
 
 // One line a module: each adds its systems to the runtime.
-void InstallEngineSystems(Runtime& runtime) { (void)runtime; }
+void InstallEngineSystems(Runtime& runtime) {
+  InstallServices(runtime);
+}
 
 }  // namespace engine
