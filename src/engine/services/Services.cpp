@@ -151,15 +151,10 @@ bool ServiceHub::CloseFullscreenAd() {
 void ServiceHub::OnInput() {
   double now = Now();
   auto& timers = impl_->timers;
-  std::vector<Timer> due;
-  for (auto it = timers.begin(); it != timers.end();) {
-    if (it->due <= now + 1e-9) {
-      due.push_back(std::move(*it));
-      it = timers.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  auto firstDue = std::stable_partition(timers.begin(), timers.end(),
+                                        [now](const Timer& t) { return t.due > now + 1e-9; });
+  std::vector<Timer> due(std::make_move_iterator(firstDue), std::make_move_iterator(timers.end()));
+  timers.erase(firstDue, timers.end());
   std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });

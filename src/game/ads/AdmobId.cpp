@@ -1,5 +1,7 @@
 #include "game/ads/AdmobId.h"
 
+#include <algorithm>
+
 #include "engine/services/Services.h"
 
 namespace Varkhold {

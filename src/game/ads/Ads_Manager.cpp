@@ -91,8 +91,9 @@ void Ads_Manager::Register(engine::TypeBuilder<Ads_Manager>& t) {
 
   auto position = [](auto fn) {
     return [fn](A& a, const engine::OpArg& arg) {
-      int v = std::holds_alternative<int>(arg) ? std::get<int>(arg) : 0;
-      (a.*fn)(static_cast<std::remove_cvref_t<decltype(a._BannerPosition)>>(v));
+      int v = std::holds_alternative<int>(arg) ? std::get<int>(arg) : -1;
+      if (v < 0 || v > static_cast<int>(engine::MaxAdViewPosition::BottomRight)) return;
+      (a.*fn)(static_cast<engine::MaxAdViewPosition>(v));
     };
   };
   auto bannerPos = [](void (A::*fn)(BannerPos)) {
