@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -226,6 +227,8 @@ class OpenALBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenOpenALBackend(std::string& why) {
+  // The library's own error chatter would say again what our one line says (unless asked for).
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     why = "no sound device could be opened";
