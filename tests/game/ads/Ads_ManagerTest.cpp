@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/app/Dump.h"
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/AdsFixture.h"
 
@@ -315,6 +316,16 @@ TEST_F(AdsManager, SetBannerPosTakesEffectAtTheNextShowAndIgnoresOutOfRange) {
   EXPECT_EQ(ads.AdmobBannerPos, AdMobPosition::BottomLeft);
   ads.ShowAdmobSmallBanner();
   EXPECT_EQ(ads.banner->Position(), AdMobPosition::BottomLeft);
+}
+
+TEST_F(AdsManager, DumpShowsTheKeyAndAdUnitsMasked) {
+  Launch();
+  Seconds(2);
+  std::string dump = engine::DumpWorld(world->Rt()).dump();
+  for (const char* secret : {"sdk-key-secret", "max-b1", "adm-b1"})
+    EXPECT_EQ(dump.find(secret), std::string::npos) << secret;
+  EXPECT_NE(dump.find("***************9876"), std::string::npos)
+      << "the SDK key keeps its last four characters";
 }
 
 TEST_F(AdsManager, SceneMaySetSettingsButNotRunTimeState) {

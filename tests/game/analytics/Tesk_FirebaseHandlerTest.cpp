@@ -186,6 +186,9 @@ TEST_F(FirebaseHandler, EventsBeforeAnalyticsIsOnSendNothing) {
   Handler().DesignEvent("banner_shown_right_dw");
   EXPECT_FALSE(Logged("FB_Design_banner_shown_right_dw"));
   EXPECT_TRUE(Hub().Analytics().SentEvents().empty());
+  Handler().StoreRemoteValues();
+  EXPECT_TRUE(InOrder({"QX >> StoreRemoteValues() called. Init=False, Fetch=False",
+                       "QX >> Either Firebase isn't initialized or FetchDataComplete is false."}));
 }
 
 TEST_F(FirebaseHandler, EventNamesAndLogLines) {
