@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/Demo.h"
+#include "engine/app/Dump.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
@@ -177,6 +178,24 @@ TEST_F(UiTest, ClickReachesOnlyTheTopmostInteractableElement) {
   EXPECT_EQ(bottomClicks, 2);
 }
 
+TEST_F(UiTest, ButtonRunsItsPressAndReleaseListsAndShowsThePressedSprite) {
+  int clicks = 0;
+  Button* button = ButtonAt("Fire", {100, 100}, {0, 0}, clicks);
+  auto* image = button->GetComponent<Image>();
+  image->sprite = Sprite{"fire.png"};
+  button->targetGraphic = Ref<Graphic>(image);
+  button->pressedSprite = Sprite{"fire-pressed.png"};
+  std::vector<std::string> events;
+  button->onPointerDown.AddListener([&] { events.push_back("down " + image->sprite.file); });
+  button->onPointerUp.AddListener([&] { events.push_back("up " + image->sprite.file); });
+  button->onClick.AddListener([&] { events.push_back("click"); });
+  Tap(At({0, 0}));
+  EXPECT_EQ(events, (std::vector<std::string>{"down fire-pressed.png", "up fire.png", "click"}));
+  button->interactable = false;
+  Tap(At({0, 0}));
+  EXPECT_EQ(events.size(), 3u);
+}
+
 TEST_F(UiTest, TransparentGroupWithoutBlockingLetsThePointerThrough) {
   int clicks = 0;
   ButtonAt("Button", {200, 200}, {0, 0}, clicks);
@@ -325,6 +344,8 @@ TEST_F(UiTest, SceneBindsAButtonToAnOperationAndAScriptedTapRunsIt) {
   ExpectNear(*centre, At({0, -200}));
   Tap(*centre);
   EXPECT_EQ(w.World().Find("Beat")->GetComponent<Heartbeat>()->beats, 1);
+  nlohmann::json dump = DumpWorld(w.Rt());
+  EXPECT_NE(dump.dump().find("\"onClick\""), std::string::npos);
 }
 
 TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
