@@ -134,6 +134,8 @@ GameObject* UiSystem::Raycast(Vector2 position) const {
 }
 
 void UiSystem::PointerDown(int pointerId, Vector2 position) {
+  // A second press without a release (a lost up event) first ends the old press.
+  if (pointers_.count(pointerId)) PointerUp(pointerId, position);
   Pointer p;
   PointerEventData& d = p.data;
   d.pointerId = pointerId;

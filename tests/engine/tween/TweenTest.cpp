@@ -203,9 +203,10 @@ TEST_F(TweenTest, RectTransformTweensAreKilledThroughEitherComponent) {
   Tweens::AnchorPosY(*rect, 10, 1);
   Tweens::ShakePosition(go->transform, 1, 5);
   Tweens::LocalRotate(go->transform, {0, 0, 10}, 1);
+  FloatTo(1, 1).SetTarget(rect);  // a custom tween named after the RectTransform itself
   w.Step(2);
-  EXPECT_EQ(Tweens::Count(rect), 3);
-  EXPECT_EQ(Tweens::Kill(rect), 3);
+  EXPECT_EQ(Tweens::Count(rect), 4);
+  EXPECT_EQ(Tweens::Kill(rect), 4);
   EXPECT_EQ(Tweens::Count(&go->transform), 0);
 }
 
