@@ -157,6 +157,25 @@ TEST_F(TweenTest, SequenceStepReadsItsStartWhenReachedAndYoyoStaysInRange) {
   EXPECT_NEAR(highest, 10, 1e-3f);
 }
 
+TEST_F(TweenTest, RestartingSequenceRewindsItsStepsIncludingNestedSequences) {
+  Sequence inner = Sequence::Create();
+  inner.Append(FloatTo(10, 0.5f).SetEase(Ease::Linear));
+  int cycles = 0;
+  Sequence outer = Sequence::Create();
+  outer.AppendInterval(0.5f).Append(inner).SetLoops(2, LoopType::Restart).OnStepComplete([&] { ++cycles; });
+  w.Step(8);  // 0.8 s
+  EXPECT_NEAR(x, 6, 1e-3f);
+  w.Step(4);  // 0.2 s into the second cycle: back in the interval, at the start
+  EXPECT_NEAR(x, 0, 1e-3f);
+  EXPECT_EQ(cycles, 1);
+  w.Step(6);
+  EXPECT_NEAR(x, 6, 1e-3f);
+  w.Step(3);
+  EXPECT_FLOAT_EQ(x, 10);
+  EXPECT_EQ(cycles, 2);
+  EXPECT_FALSE(outer.IsActive());
+}
+
 TEST_F(TweenTest, InsertPlacesAStepAtATime) {
   Sequence s = Sequence::Create();
   s.Insert(0.5f, FloatTo(1, 0.5f).SetEase(Ease::Linear));

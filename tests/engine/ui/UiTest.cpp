@@ -377,4 +377,66 @@ TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
   EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr);
 }
 
+// Keeps what the UI submits, as a renderer would receive it.
+class CaptureOverlay final : public OverlayBackend {
+ public:
+  struct Batch {
+    TextureId texture;
+    std::vector<OverlayVertex> vertices;
+  };
+  std::vector<Batch> batches;
+  TextureId CreateTexture(int, int, const std::uint8_t*) override { return ++next_; }
+  void UpdateTexture(TextureId, int, int, const std::uint8_t*) override {}
+  void DestroyTexture(TextureId) override {}
+  void Submit(TextureId texture, const OverlayVertex* v, std::size_t count) override {
+    batches.push_back({texture, std::vector<OverlayVertex>(v, v + count)});
+  }
+
+ private:
+  TextureId next_ = 100;
+};
+
+TEST_F(UiTest, SubmitsPixelsTopDownInCanvasThenHierarchyOrderWithGroupAlpha) {
+  CaptureOverlay capture;
+  Overlay2D::SetBackend(&capture);
+  auto* front = w.World().CreateObject("Front")->AddComponent<Canvas>();
+  front->sortingOrder = 1;
+  canvas->sortingOrder = 0;
+  RectTransform* frontPanel = Element("FrontPanel", {300, 150}, {0, 0}, &front->transform);
+  frontPanel->gameObject.AddComponent<Image>()->color = Color{1, 0, 0, 1};
+  RectTransform* back = Element("Back", {300, 150}, {0, 150});
+  auto* backImage = back->gameObject.AddComponent<Image>();
+  backImage->type = ImageType::Filled;
+  backImage->SetFillAmount(0.5f);
+  back->gameObject.AddComponent<CanvasGroup>()->alpha = 0.5f;
+  RectTransform* child = Element("Child", {30, 30}, {0, 0}, &back->transform);
+  child->gameObject.AddComponent<Image>()->color = Color{0, 1, 0, 1};
+
+  w.Step();
+  Overlay2D::SetBackend(nullptr);
+  ASSERT_EQ(capture.batches.size(), 3u);
+  auto bounds = [](const CaptureOverlay::Batch& b) {
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const auto& v : b.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    return std::pair{lo, hi};
+  };
+  // Back (order 0) first: half filled from the left, 100 px above the centre (y down), half alpha.
+  auto [backLo, backHi] = bounds(capture.batches[0]);
+  ExpectNear(backLo, {540, 210});
+  ExpectNear(backHi, {640, 310});
+  EXPECT_FLOAT_EQ(capture.batches[0].vertices[0].color.a, 0.5f);
+  // Then its child, inheriting the group's alpha.
+  EXPECT_FLOAT_EQ(capture.batches[1].vertices[0].color.g, 1);
+  EXPECT_FLOAT_EQ(capture.batches[1].vertices[0].color.a, 0.5f);
+  // The front canvas last, over everything.
+  auto [frontLo, frontHi] = bounds(capture.batches[2]);
+  ExpectNear(frontLo, {540, 310});
+  ExpectNear(frontHi, {740, 410});
+  EXPECT_FLOAT_EQ(capture.batches[2].vertices[0].color.r, 1);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "FrontPanel");
+}
+
 }  // namespace
