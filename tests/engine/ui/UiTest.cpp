@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,25 @@ class PointerProbe final : public Component,
                      std::to_string(static_cast<int>(e.delta.y)));
   }
   void OnEndDrag(PointerEventData&) override { events.push_back("endDrag"); }
+};
+
+// Keeps what the UI submits, as a renderer would receive it.
+class CaptureOverlay final : public OverlayBackend {
+ public:
+  struct Batch {
+    TextureId texture;
+    std::vector<OverlayVertex> vertices;
+  };
+  std::vector<Batch> batches;
+  TextureId CreateTexture(int, int, const std::uint8_t*) override { return ++next_; }
+  void UpdateTexture(TextureId, int, int, const std::uint8_t*) override {}
+  void DestroyTexture(TextureId) override {}
+  void Submit(TextureId texture, const OverlayVertex* v, std::size_t count) override {
+    batches.push_back({texture, std::vector<OverlayVertex>(v, v + count)});
+  }
+
+ private:
+  TextureId next_ = 100;
 };
 
 // A 1280x720 screen with a 1920x1080 reference canvas: 2/3 of a pixel per canvas unit, with the
@@ -348,6 +368,60 @@ TEST_F(UiTest, SceneBindsAButtonToAnOperationAndAScriptedTapRunsIt) {
   EXPECT_NE(dump.dump().find("\"onClick\""), std::string::npos);
 }
 
+TEST_F(UiTest, BadUiContentIsRejectedWithTheFieldAndReason) {
+  w.WriteScene("A", R"({"name": "A", "objects": [
+    {"id": "menu", "name": "Menu", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+     "children": [
+       {"id": "icon", "name": "Icon", "components": [
+         {"type": "RectTransform"}, {"type": "Image", "sprite": 5, "fillMethod": "Spiral"}]}]}]})");
+  auto errors = w.Rt().scenes.LoadNow(0);
+  ASSERT_EQ(errors.size(), 2u);
+  std::vector<std::string> found;
+  for (const auto& e : errors) found.push_back(e.path + ": " + e.reason);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found,
+            (std::vector<std::string>{
+                "/objects/0/children/0/components/1/fillMethod: \"Spiral\" is not a value of FillMethod",
+                "/objects/0/children/0/components/1/sprite: expected a sprite file name in assets/ui/ (a "
+                "string) or null, got integer"}));
+}
+
+TEST_F(UiTest, TextWrapsAtSpacesAndCentresItsLines) {
+  CaptureOverlay capture;
+  Overlay2D::SetBackend(&capture);
+  RectTransform* rect = Element("Hint", {70, 200}, {0, 0});
+  auto* text = rect->gameObject.AddComponent<Text>();
+  text->text = "Hi Hi";
+  text->fontSize = 40;
+  text->alignment = TextAnchor::MiddleCenter;
+  w.Step();
+  text->wrap = false;
+  w.Step();
+  Overlay2D::SetBackend(nullptr);
+  ASSERT_EQ(capture.batches.size(), 2u);
+
+  auto lines = [](const CaptureOverlay::Batch& b) {
+    std::vector<float> tops;
+    for (std::size_t i = 0; i < b.vertices.size(); i += 6) {
+      float top = b.vertices[i].position.y;
+      for (int k = 1; k < 6; ++k) top = std::min(top, b.vertices[i + k].position.y);
+      bool known = false;
+      for (float t : tops) known = known || std::abs(t - top) < 5;
+      if (!known) tops.push_back(top);
+    }
+    return tops.size();
+  };
+  EXPECT_EQ(lines(capture.batches[0]), 2u);
+  EXPECT_EQ(lines(capture.batches[1]), 1u);
+  // Centred: the glyphs sit symmetrically about the screen centre.
+  float lo = 1e9f, hi = -1e9f;
+  for (const auto& v : capture.batches[1].vertices) {
+    lo = std::min(lo, v.position.x);
+    hi = std::max(hi, v.position.x);
+  }
+  EXPECT_NEAR((lo + hi) / 2, 640, 3);
+}
+
 TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
   RectTransform* bar = Element("Bar", {200, 20}, {0, 0});
   auto* fill = bar->gameObject.AddComponent<Image>();
@@ -376,25 +450,6 @@ TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
   EXPECT_EQ(ui->DrawnElements(), 0);
   EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr);
 }
-
-// Keeps what the UI submits, as a renderer would receive it.
-class CaptureOverlay final : public OverlayBackend {
- public:
-  struct Batch {
-    TextureId texture;
-    std::vector<OverlayVertex> vertices;
-  };
-  std::vector<Batch> batches;
-  TextureId CreateTexture(int, int, const std::uint8_t*) override { return ++next_; }
-  void UpdateTexture(TextureId, int, int, const std::uint8_t*) override {}
-  void DestroyTexture(TextureId) override {}
-  void Submit(TextureId texture, const OverlayVertex* v, std::size_t count) override {
-    batches.push_back({texture, std::vector<OverlayVertex>(v, v + count)});
-  }
-
- private:
-  TextureId next_ = 100;
-};
 
 TEST_F(UiTest, SubmitsPixelsTopDownInCanvasThenHierarchyOrderWithGroupAlpha) {
   CaptureOverlay capture;
