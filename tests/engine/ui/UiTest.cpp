@@ -316,6 +316,8 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer) {
   RectTransform* rect = Element("Sensitivity", {400, 40}, {0, 0});
   rect->gameObject.AddComponent<Image>();
   auto* slider = rect->gameObject.AddComponent<Slider>();
+  RectTransform* fill = Element("Fill", {0, 0}, {0, 0}, &rect->transform);
+  slider->fillRect = Ref<RectTransform>(fill);
   std::vector<float> fired;
   slider->onValueChanged.AddListener([&](float v) { fired.push_back(v); });
   slider->SetRange(0, 10);
@@ -328,6 +330,8 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer) {
   slider->wholeNumbers = false;
   EventSystem::PointerDown(0, At({-100, 0}));  // a quarter of the way along
   EXPECT_NEAR(slider->Value(), 2.5f, 1e-3f);
+  EXPECT_NEAR(fill->anchorMax.x, 0.25f, 1e-4f);  // the fill shows the value
+  EXPECT_FLOAT_EQ(fill->anchorMin.x, 0);
   EventSystem::PointerMove(0, At({300, 0}));  // dragged beyond the end
   EXPECT_FLOAT_EQ(slider->Value(), 10);
   EventSystem::PointerUp(0, At({300, 0}));
