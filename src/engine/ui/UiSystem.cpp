@@ -22,6 +22,18 @@ namespace {
 
 UiSystem* instance = nullptr;
 
+// Carries a UI system made on first use into the runtime at the start of the next frame, where
+// adding a system cannot disturb a frame phase that is running through the systems.
+class AdoptedUi final : public System {
+ public:
+  explicit AdoptedUi(std::unique_ptr<UiSystem> system) : system_(std::move(system)) {}
+  void OnAnimation() override { system_->OnAnimation(); }
+  void OnSceneUnloading() override { system_->OnSceneUnloading(); }
+
+ private:
+  std::unique_ptr<UiSystem> system_;
+};
+
 // Groups on one object: their alpha product and whether they all let the pointer hit.
 void OwnGroups(const GameObject& go, float& alpha, bool& blocks) {
   for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
@@ -96,7 +108,13 @@ UiSystem::~UiSystem() {
 
 UiSystem& UiSystem::Get() {
   if (instance) return *instance;
-  return Runtime::Current().AddSystem<UiSystem>();
+  // Pointer events work at once; drawing starts when the queue hands the system to the runtime.
+  auto made = std::make_shared<std::unique_ptr<UiSystem>>(std::make_unique<UiSystem>());
+  UiSystem& system = **made;
+  Runtime::Current().queue.Post([made] {
+    if (*made) Runtime::Current().AddSystem<AdoptedUi>(std::move(*made));
+  });
+  return system;
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
@@ -234,7 +252,7 @@ void RegisterUiTypes() {
 }
 
 void InstallUi(Runtime& runtime) {
-  if (!runtime.GetSystem<UiSystem>()) runtime.AddSystem<UiSystem>();
+  if (!instance) runtime.AddSystem<UiSystem>();
 }
 
 }  // namespace engine

@@ -54,6 +54,14 @@ class TweenTest : public ::testing::Test {
   }
 };
 
+TEST(TweenSystemTest, FirstTweenWithoutAnInstalledSystemStillRunsOnTime) {
+  testing_support::TestWorld w{"", 0.1};
+  float x = 0;
+  Tween::To<float>([&] { return x; }, [&](float v) { x = v; }, 1, 1).SetEase(Ease::Linear);
+  w.Step(5);
+  EXPECT_NEAR(x, 0.5f, 1e-3f);
+}
+
 TEST_F(TweenTest, ReachesTheEndAlongTheDefaultEaseAndCompletesOnce) {
   int completions = 0;
   Tween t = FloatTo(10, 1).OnComplete([&] { ++completions; });

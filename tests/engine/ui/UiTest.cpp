@@ -109,6 +109,22 @@ void ExpectNear(Vector2 actual, Vector2 expected) {
   EXPECT_NEAR(actual.y, expected.y, 1e-3f);
 }
 
+TEST(UiSystemTest, PointerEventsWorkBeforeAnyUiSystemIsInstalled) {
+  testing_support::TestWorld w;
+  Screen::SetSize(1280, 720);
+  auto* canvas = w.World().CreateObject("Canvas")->AddComponent<Canvas>();
+  GameObject* go = w.World().CreateObject("Button");
+  go->transform.SetParent(&canvas->transform, false);
+  go->AddComponent<RectTransform>();
+  go->AddComponent<Image>();
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  EventSystem::PointerDown(0, {640, 360});
+  EventSystem::PointerUp(0, {640, 360});
+  EXPECT_EQ(clicks, 1);
+  // The runtime ends before any frame adopts the system; the sanitizers check nothing leaks.
+}
+
 TEST_F(UiTest, CanvasScalesFromItsReferenceAndLaysOutByAnchors) {
   EXPECT_NEAR(canvas->ScaleFactor(), 2.0f / 3.0f, 1e-5f);
   canvas->matchWidthOrHeight = 1;
