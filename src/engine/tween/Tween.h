@@ -174,6 +174,10 @@ class FluentTween : public TweenHandle {
       c.life = object.GetAnchor();
     });
   }
+  Self& SetTarget(const Object* object) {
+    if (object) return SetTarget(*object);
+    return static_cast<Self&>(*this);
+  }
   // A target key that is not a scene object (no life check).
   Self& SetTarget(const void* key) {
     return Set([&](auto& c) { c.target = key; });

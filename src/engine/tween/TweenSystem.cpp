@@ -9,8 +9,21 @@
 namespace engine {
 
 namespace {
+
 TweenSystem* instance = nullptr;
-}
+
+// Carries a tween system made on first use into the runtime at the start of the next frame,
+// where adding a system cannot disturb a frame phase that is running through the systems.
+class AdoptedTweens final : public System {
+ public:
+  explicit AdoptedTweens(std::unique_ptr<TweenSystem> system) : system_(std::move(system)) {}
+  void OnTweens() override { system_->OnTweens(); }
+
+ private:
+  std::unique_ptr<TweenSystem> system_;
+};
+
+}  // namespace
 
 TweenSystem::TweenSystem() {
   instance = this;
@@ -25,7 +38,13 @@ TweenSystem::~TweenSystem() {
 
 TweenSystem& TweenSystem::Get() {
   if (instance) return *instance;
-  return Runtime::Current().AddSystem<TweenSystem>();
+  // Until the queue runs, the posted callback owns the system (and frees it if the runtime ends).
+  auto made = std::make_shared<std::unique_ptr<TweenSystem>>(std::make_unique<TweenSystem>());
+  TweenSystem& system = **made;
+  Runtime::Current().queue.Post([made] {
+    if (*made) Runtime::Current().AddSystem<AdoptedTweens>(std::move(*made));
+  });
+  return system;
 }
 
 void TweenSystem::Add(std::shared_ptr<detail::TweenCore> core) {
@@ -93,7 +112,7 @@ int TweenSystem::CountActive(const void* target) const {
 }
 
 void InstallTweens(Runtime& runtime) {
-  if (!runtime.GetSystem<TweenSystem>()) runtime.AddSystem<TweenSystem>();
+  if (!instance) runtime.AddSystem<TweenSystem>();
 }
 
 void RegisterTweenTypes() {

@@ -1,8 +1,8 @@
 // TweenSystem: owns the running tweens of the current runtime and advances them once per frame
 // in the tween phase (after LateUpdate).
 //
-// - Installed at start-up (InstallTweens); the first tween made without one adds it, which is
-//   fine anywhere except inside another system's frame hook.
+// - Installed at start-up (InstallTweens). Without one, the first tween makes a system that
+//   joins the runtime at the start of the next frame (tweens made meanwhile are kept).
 // - Killing by target reaches tweens started on their own, not the steps of a sequence.
 #pragma once
 
@@ -22,7 +22,7 @@ class TweenSystem final : public System {
   TweenSystem();
   ~TweenSystem() override;
 
-  // The system of the current runtime (added on first use).
+  // The system of the current runtime (made on first use).
   static TweenSystem& Get();
 
   void OnTweens() override;

@@ -211,7 +211,10 @@ Tween ShakeAnchorPos(RectTransform& rect, float duration, Vector2 strength, int 
 }
 
 int Kill(const Object* target, bool complete) {
-  return TweenSystem::Get().Kill(KeyOf(target), complete);
+  const void* key = KeyOf(target);
+  int killed = TweenSystem::Get().Kill(key, complete);
+  if (key != target) killed += TweenSystem::Get().Kill(target, complete);
+  return killed;
 }
 int Kill(const void* key, bool complete) {
   return TweenSystem::Get().Kill(key, complete);
@@ -220,7 +223,10 @@ int KillAll(bool complete) {
   return TweenSystem::Get().KillAll(complete);
 }
 int Count(const Object* target) {
-  return TweenSystem::Get().CountActive(KeyOf(target));
+  const void* key = KeyOf(target);
+  int n = TweenSystem::Get().CountActive(key);
+  if (key != target) n += TweenSystem::Get().CountActive(target);
+  return n;
 }
 
 }  // namespace engine::Tweens

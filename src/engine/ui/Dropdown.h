@@ -4,8 +4,9 @@
 //   onValueChanged runs only when the value changes; SetValueWithoutNotify skips it.
 // - Changing options does not refresh the caption by itself: call RefreshShownValue
 //   (ClearOptions resets the value to 0 silently and refreshes).
-// - A click opens a list of the options under the control; picking one sets the value and closes
-//   the list.
+// - A click opens a list of the options under the control (as its child "Dropdown List", so it
+//   draws over the control and its children but under later siblings); picking one sets the
+//   value and closes the list, clicking the control again closes it.
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 //
 // Feeding (the input layer and tests): EventSystem::PointerDown / PointerMove / PointerUp with a
 // pointer id (kMousePointer for the mouse, 0.. for touches) and a screen point (pixels from the
-// bottom-left, y up). Each call is handled at once.
+// bottom-left, y up; a window's y-down mouse position y becomes Screen::Height() - y). Each call
+// is handled at once, so handlers run inside the caller's frame phase.
 //
 // Delivery:
 // - The pointer hits the topmost Graphic under it that takes the pointer: active, enabled,

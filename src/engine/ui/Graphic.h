@@ -9,6 +9,7 @@ namespace engine {
 
 class RectTransform;
 class UiBatch;
+struct UiRect;
 
 class Graphic : public Component {
  public:
@@ -17,8 +18,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   RectTransform* Rect() const;
-  // Draws the element (in screen space, already multiplied by the group alpha).
-  virtual void Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const = 0;
+  // Draws the element: `rect` is its rectangle in local space, `toScreen` maps local space to
+  // screen pixels (y up), `alpha` is the groups' opacity above it.
+  virtual void Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const = 0;
 };
 
 }  // namespace engine

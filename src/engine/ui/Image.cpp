@@ -64,10 +64,8 @@ void RadialFill(std::vector<OverlayVertex>& out, const UiRect& r, float amount, 
 
 }  // namespace
 
-void Image::Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const {
-  const RectTransform* rt = Rect();
-  if (!rt) return;
-  UiRect r = rt->Rect();
+void Image::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const {
+  const UiRect& r = rect;
   Color c = color;
   c.a *= alpha;
   TextureId texture = batch.SpriteTexture(sprite);

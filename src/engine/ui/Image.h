@@ -31,7 +31,7 @@ class Image final : public Graphic {
   void SetFillAmount(float amount);
   void SetSprite(const Sprite& s) { sprite = s; }
 
-  void Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const override;
+  void Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const override;
 
  private:
   float fillAmount_ = 1;

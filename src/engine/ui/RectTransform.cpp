@@ -58,23 +58,39 @@ void RectTransform::SetSizeWithCurrentAnchors(Vector2 size) {
   sizeDelta = size - parentSize * (anchorMax - anchorMin);
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  const RectTransform* parent = ParentRect();
-  if (!parent) return {0, 0};
-  UiRect r = parent->Rect();
+UiRect RectTransform::RectIn(const UiRect& parentRect) const {
+  Vector2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReferenceIn(const UiRect& r) const {
   return r.Min() + r.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
 }
 
-Vector2 RectTransform::AnchoredPosition() const {
-  if (hasSynced_ && !IsCanvasRoot()) {
+Vector2 RectTransform::AnchorReference() const {
+  const RectTransform* parent = ParentRect();
+  if (!parent) return {0, 0};
+  return AnchorReferenceIn(parent->Rect());
+}
+
+Vector2 RectTransform::AnchoredPositionIn(const UiRect& parentRect) const {
+  if (hasSynced_) {
     Vector3 local = transform.LocalPosition();
     if (local.x != synced_.x || local.y != synced_.y) {
       // Something moved the Transform itself: follow it.
-      anchoredPosition_ = Vector2{local.x, local.y} - AnchorReference();
+      anchoredPosition_ = Vector2{local.x, local.y} - AnchorReferenceIn(parentRect);
       synced_ = {local.x, local.y};
     }
   }
   return anchoredPosition_;
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+  if (!hasSynced_ || IsCanvasRoot()) return anchoredPosition_;
+  Vector3 local = transform.LocalPosition();
+  if (local.x == synced_.x && local.y == synced_.y) return anchoredPosition_;
+  const RectTransform* parent = ParentRect();
+  return AnchoredPositionIn(parent ? parent->Rect() : UiRect{});
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
@@ -85,8 +101,13 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 
 void RectTransform::SyncTransform() {
   if (IsCanvasRoot()) return;
-  AnchoredPosition();
-  Vector2 p = AnchorReference() + anchoredPosition_;
+  const RectTransform* parent = ParentRect();
+  SyncTransformIn(parent ? parent->Rect() : UiRect{});
+}
+
+void RectTransform::SyncTransformIn(const UiRect& parentRect) {
+  AnchoredPositionIn(parentRect);
+  Vector2 p = AnchorReferenceIn(parentRect) + anchoredPosition_;
   Vector3 local = transform.LocalPosition();
   if (!hasSynced_ || local.x != p.x || local.y != p.y) transform.SetLocalPosition({p.x, p.y, local.z});
   synced_ = p;
@@ -99,7 +120,12 @@ Matrix4 RectTransform::LocalMatrix() const {
     Matrix4 m = glm::translate(Matrix4(1), Vector3{Screen::Width() / 2.0f, Screen::Height() / 2.0f, 0});
     return glm::scale(m, Vector3{scale, scale, 1});
   }
-  Vector2 p = AnchorReference() + AnchoredPosition();
+  const RectTransform* parent = ParentRect();
+  return LocalMatrixIn(parent ? parent->Rect() : UiRect{});
+}
+
+Matrix4 RectTransform::LocalMatrixIn(const UiRect& parentRect) const {
+  Vector2 p = AnchorReferenceIn(parentRect) + AnchoredPositionIn(parentRect);
   Matrix4 m = glm::translate(Matrix4(1), Vector3{p.x, p.y, 0});
   m = m * glm::mat4_cast(transform.LocalRotation());
   return glm::scale(m, transform.LocalScale());

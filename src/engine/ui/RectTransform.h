@@ -62,9 +62,16 @@ class RectTransform final : public Component {
   // Writes the layout position into the Transform (the UI system does this every frame).
   void SyncTransform();
 
+  // The same, given the parent's rectangle (the UI system lays out a tree in one pass).
+  UiRect RectIn(const UiRect& parentRect) const;
+  Matrix4 LocalMatrixIn(const UiRect& parentRect) const;
+  void SyncTransformIn(const UiRect& parentRect);
+
  private:
   bool IsCanvasRoot() const;
   Vector2 AnchorReference() const;
+  Vector2 AnchorReferenceIn(const UiRect& parentRect) const;
+  Vector2 AnchoredPositionIn(const UiRect& parentRect) const;
   mutable Vector2 anchoredPosition_{0, 0};
   mutable Vector2 synced_{0, 0};  // the local position last written, to notice outside moves
   mutable bool hasSynced_ = false;

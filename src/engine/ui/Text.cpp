@@ -81,11 +81,11 @@ std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const UiFont& font,
 
 }  // namespace
 
-void Text::Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const {
-  const RectTransform* rt = Rect();
+void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const {
+  if (text.empty() || fontSize <= 0) return;
   const UiFont* font = batch.Font();
-  if (!rt || !font || text.empty() || fontSize <= 0) return;
-  UiRect r = rt->Rect();
+  if (!font) return;
+  const UiRect& r = rect;
   float s = static_cast<float>(fontSize) / UiFont::kBakeSize;
   std::vector<unsigned> cps = DecodeUtf8(text);
   auto lines = BreakLines(*font, cps, wrap, r.width / s);

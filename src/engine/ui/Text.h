@@ -35,7 +35,7 @@ class Text final : public Graphic {
   static void Register(TypeBuilder<Text>& t);
 
   void SetText(std::string value) { text = std::move(value); }
-  void Draw(UiBatch& batch, const Matrix4& toScreen, float alpha) const override;
+  void Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const override;
 };
 
 }  // namespace engine

@@ -22,6 +22,18 @@ namespace {
 
 UiSystem* instance = nullptr;
 
+// Carries a UI system made on first use into the runtime at the start of the next frame, where
+// adding a system cannot disturb a frame phase that is running through the systems.
+class AdoptedUi final : public System {
+ public:
+  explicit AdoptedUi(std::unique_ptr<UiSystem> system) : system_(std::move(system)) {}
+  void OnAnimation() override { system_->OnAnimation(); }
+  void OnSceneUnloading() override { system_->OnSceneUnloading(); }
+
+ private:
+  std::unique_ptr<UiSystem> system_;
+};
+
 // Groups on one object: their alpha product and whether they all let the pointer hit.
 void OwnGroups(const GameObject& go, float& alpha, bool& blocks) {
   for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
@@ -31,20 +43,36 @@ void OwnGroups(const GameObject& go, float& alpha, bool& blocks) {
     }
 }
 
-// Visits a canvas tree in draw order with each element's local-to-screen mapping, its group
-// alpha and whether the pointer may hit it.
+// Each element's rectangle comes from its parent's, so a tree is laid out in one pass.
+struct Placed {
+  RectTransform& rect;
+  UiRect area;
+  Matrix4 toScreen;
+  UiRect parentArea;
+  bool root = false;
+};
+
+// Visits a canvas tree in draw order with each element's placement, its group alpha and whether
+// the pointer may hit it.
 template <class Fn>
-void Walk(GameObject& go, RectTransform& rect, const Matrix4& toScreen, float alpha, bool blocks,
-          Fn&& visit) {
+void Walk(GameObject& go, const Placed& here, float alpha, bool blocks, Fn&& visit) {
   OwnGroups(go, alpha, blocks);
-  visit(go, rect, toScreen, alpha, blocks);
+  visit(go, here, alpha, blocks);
   for (Transform* child : go.transform.Children()) {
     GameObject& c = child->gameObject;
     if (!c.ActiveInHierarchy() || c.IsDestroying()) continue;
     auto* childRect = c.GetComponent<RectTransform>();
     if (!childRect) continue;
-    Walk(c, *childRect, toScreen * childRect->LocalMatrix(), alpha, blocks, visit);
+    Placed placed{*childRect, childRect->RectIn(here.area),
+                  here.toScreen * childRect->LocalMatrixIn(here.area), here.area};
+    Walk(c, placed, alpha, blocks, visit);
   }
+}
+
+template <class Fn>
+void WalkCanvas(Canvas& canvas, Fn&& visit) {
+  RectTransform& root = *canvas.GetComponent<RectTransform>();
+  Walk(canvas.gameObject, Placed{root, root.Rect(), root.LocalMatrix(), UiRect{}, true}, 1, true, visit);
 }
 
 template <class I, class Fn>
@@ -80,7 +108,13 @@ UiSystem::~UiSystem() {
 
 UiSystem& UiSystem::Get() {
   if (instance) return *instance;
-  return Runtime::Current().AddSystem<UiSystem>();
+  // Pointer events work at once; drawing starts when the queue hands the system to the runtime.
+  auto made = std::make_shared<std::unique_ptr<UiSystem>>(std::make_unique<UiSystem>());
+  UiSystem& system = **made;
+  Runtime::Current().queue.Post([made] {
+    if (*made) Runtime::Current().AddSystem<AdoptedUi>(std::move(*made));
+  });
+  return system;
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
@@ -97,14 +131,12 @@ void UiSystem::OnAnimation() {
   if (!batch_) batch_ = std::make_unique<UiBatch>(Runtime::Current().Config().assetsDir / "ui");
   batch_->drawnElements = 0;
   for (Canvas* canvas : RootCanvases()) {
-    RectTransform& root = *canvas->GetComponent<RectTransform>();
-    Walk(canvas->gameObject, root, root.LocalMatrix(), 1, true,
-         [&](GameObject& go, RectTransform& rect, const Matrix4& toScreen, float alpha, bool) {
-           rect.SyncTransform();
-           if (alpha <= 0) return;
-           for (Graphic* g : go.GetComponents<Graphic>())
-             if (g->IsEnabled() && g->color.a * alpha > 0) g->Draw(*batch_, toScreen, alpha);
-         });
+    WalkCanvas(*canvas, [&](GameObject& go, const Placed& placed, float alpha, bool) {
+      if (!placed.root) placed.rect.SyncTransformIn(placed.parentArea);
+      if (alpha <= 0) return;
+      for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->IsEnabled() && g->color.a * alpha > 0) g->Draw(*batch_, placed.toScreen, placed.area, alpha);
+    });
   }
   drawn_ = batch_->drawnElements;
 }
@@ -116,24 +148,24 @@ void UiSystem::OnSceneUnloading() {
 GameObject* UiSystem::Raycast(Vector2 position) const {
   GameObject* top = nullptr;
   for (Canvas* canvas : RootCanvases()) {
-    RectTransform& root = *canvas->GetComponent<RectTransform>();
-    Walk(canvas->gameObject, root, root.LocalMatrix(), 1, true,
-         [&](GameObject& go, RectTransform& rect, const Matrix4& toScreen, float, bool blocks) {
-           if (!blocks) return;
-           for (Graphic* g : go.GetComponents<Graphic>()) {
-             if (!g->IsEnabled() || !g->raycastTarget) continue;
-             Vector2 local;
-             if (detail::ScreenToLocalWith(toScreen, position, local) && rect.Rect().Contains(local)) {
-               top = &go;  // later in draw order is on top
-               break;
-             }
-           }
-         });
+    WalkCanvas(*canvas, [&](GameObject& go, const Placed& placed, float, bool blocks) {
+      if (!blocks) return;
+      for (Graphic* g : go.GetComponents<Graphic>()) {
+        if (!g->IsEnabled() || !g->raycastTarget) continue;
+        Vector2 local;
+        if (detail::ScreenToLocalWith(placed.toScreen, position, local) && placed.area.Contains(local)) {
+          top = &go;  // later in draw order is on top
+          break;
+        }
+      }
+    });
   }
   return top;
 }
 
 void UiSystem::PointerDown(int pointerId, Vector2 position) {
+  // A second press without a release (a lost up event) first ends the old press.
+  if (pointers_.count(pointerId)) PointerUp(pointerId, position);
   Pointer p;
   PointerEventData& d = p.data;
   d.pointerId = pointerId;
@@ -220,7 +252,7 @@ void RegisterUiTypes() {
 }
 
 void InstallUi(Runtime& runtime) {
-  if (!runtime.GetSystem<UiSystem>()) runtime.AddSystem<UiSystem>();
+  if (!instance) runtime.AddSystem<UiSystem>();
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 // - Canvases are submitted in the animation phase (after tweens and animation of the frame's
 //   earlier systems), so the renderer finds them queued when it draws, whatever order the
 //   systems were installed in. Install the UI after the animation module for animated UI.
-// - Installed at start-up (InstallUi); the first pointer event without one adds it.
+// - Installed at start-up (InstallUi). Without one, the first pointer event makes a system that
+//   handles events at once and joins the runtime (and starts drawing) at the next frame.
 #pragma once
 
 #include <map>

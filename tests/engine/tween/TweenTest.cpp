@@ -54,6 +54,14 @@ class TweenTest : public ::testing::Test {
   }
 };
 
+TEST(TweenSystemTest, FirstTweenWithoutAnInstalledSystemStillRunsOnTime) {
+  testing_support::TestWorld w{"", 0.1};
+  float x = 0;
+  Tween::To<float>([&] { return x; }, [&](float v) { x = v; }, 1, 1).SetEase(Ease::Linear);
+  w.Step(5);
+  EXPECT_NEAR(x, 0.5f, 1e-3f);
+}
+
 TEST_F(TweenTest, ReachesTheEndAlongTheDefaultEaseAndCompletesOnce) {
   int completions = 0;
   Tween t = FloatTo(10, 1).OnComplete([&] { ++completions; });
@@ -157,6 +165,25 @@ TEST_F(TweenTest, SequenceStepReadsItsStartWhenReachedAndYoyoStaysInRange) {
   EXPECT_NEAR(highest, 10, 1e-3f);
 }
 
+TEST_F(TweenTest, RestartingSequenceRewindsItsStepsIncludingNestedSequences) {
+  Sequence inner = Sequence::Create();
+  inner.Append(FloatTo(10, 0.5f).SetEase(Ease::Linear));
+  int cycles = 0;
+  Sequence outer = Sequence::Create();
+  outer.AppendInterval(0.5f).Append(inner).SetLoops(2, LoopType::Restart).OnStepComplete([&] { ++cycles; });
+  w.Step(8);  // 0.8 s
+  EXPECT_NEAR(x, 6, 1e-3f);
+  w.Step(4);  // 0.2 s into the second cycle: back in the interval, at the start
+  EXPECT_NEAR(x, 0, 1e-3f);
+  EXPECT_EQ(cycles, 1);
+  w.Step(6);
+  EXPECT_NEAR(x, 6, 1e-3f);
+  w.Step(3);
+  EXPECT_FLOAT_EQ(x, 10);
+  EXPECT_EQ(cycles, 2);
+  EXPECT_FALSE(outer.IsActive());
+}
+
 TEST_F(TweenTest, InsertPlacesAStepAtATime) {
   Sequence s = Sequence::Create();
   s.Insert(0.5f, FloatTo(1, 0.5f).SetEase(Ease::Linear));
@@ -203,9 +230,10 @@ TEST_F(TweenTest, RectTransformTweensAreKilledThroughEitherComponent) {
   Tweens::AnchorPosY(*rect, 10, 1);
   Tweens::ShakePosition(go->transform, 1, 5);
   Tweens::LocalRotate(go->transform, {0, 0, 10}, 1);
+  FloatTo(1, 1).SetTarget(rect);  // a custom tween named after the RectTransform itself
   w.Step(2);
-  EXPECT_EQ(Tweens::Count(rect), 3);
-  EXPECT_EQ(Tweens::Kill(rect), 3);
+  EXPECT_EQ(Tweens::Count(rect), 4);
+  EXPECT_EQ(Tweens::Kill(rect), 4);
   EXPECT_EQ(Tweens::Count(&go->transform), 0);
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Demo.h"
+#include "engine/app/Dump.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
@@ -43,6 +45,25 @@ class PointerProbe final : public Component,
                      std::to_string(static_cast<int>(e.delta.y)));
   }
   void OnEndDrag(PointerEventData&) override { events.push_back("endDrag"); }
+};
+
+// Keeps what the UI submits, as a renderer would receive it.
+class CaptureOverlay final : public OverlayBackend {
+ public:
+  struct Batch {
+    TextureId texture;
+    std::vector<OverlayVertex> vertices;
+  };
+  std::vector<Batch> batches;
+  TextureId CreateTexture(int, int, const std::uint8_t*) override { return ++next_; }
+  void UpdateTexture(TextureId, int, int, const std::uint8_t*) override {}
+  void DestroyTexture(TextureId) override {}
+  void Submit(TextureId texture, const OverlayVertex* v, std::size_t count) override {
+    batches.push_back({texture, std::vector<OverlayVertex>(v, v + count)});
+  }
+
+ private:
+  TextureId next_ = 100;
 };
 
 // A 1280x720 screen with a 1920x1080 reference canvas: 2/3 of a pixel per canvas unit, with the
@@ -86,6 +107,22 @@ class UiTest : public ::testing::Test {
 void ExpectNear(Vector2 actual, Vector2 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-3f);
   EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+TEST(UiSystemTest, PointerEventsWorkBeforeAnyUiSystemIsInstalled) {
+  testing_support::TestWorld w;
+  Screen::SetSize(1280, 720);
+  auto* canvas = w.World().CreateObject("Canvas")->AddComponent<Canvas>();
+  GameObject* go = w.World().CreateObject("Button");
+  go->transform.SetParent(&canvas->transform, false);
+  go->AddComponent<RectTransform>();
+  go->AddComponent<Image>();
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  EventSystem::PointerDown(0, {640, 360});
+  EventSystem::PointerUp(0, {640, 360});
+  EXPECT_EQ(clicks, 1);
+  // The runtime ends before any frame adopts the system; the sanitizers check nothing leaks.
 }
 
 TEST_F(UiTest, CanvasScalesFromItsReferenceAndLaysOutByAnchors) {
@@ -175,6 +212,24 @@ TEST_F(UiTest, ClickReachesOnlyTheTopmostInteractableElement) {
   EventSystem::PointerDown(0, At({0, 0}));
   EventSystem::PointerUp(0, At({500, 0}));
   EXPECT_EQ(bottomClicks, 2);
+}
+
+TEST_F(UiTest, ButtonRunsItsPressAndReleaseListsAndShowsThePressedSprite) {
+  int clicks = 0;
+  Button* button = ButtonAt("Fire", {100, 100}, {0, 0}, clicks);
+  auto* image = button->GetComponent<Image>();
+  image->sprite = Sprite{"fire.png"};
+  button->targetGraphic = Ref<Graphic>(image);
+  button->pressedSprite = Sprite{"fire-pressed.png"};
+  std::vector<std::string> events;
+  button->onPointerDown.AddListener([&] { events.push_back("down " + image->sprite.file); });
+  button->onPointerUp.AddListener([&] { events.push_back("up " + image->sprite.file); });
+  button->onClick.AddListener([&] { events.push_back("click"); });
+  Tap(At({0, 0}));
+  EXPECT_EQ(events, (std::vector<std::string>{"down fire-pressed.png", "up fire.png", "click"}));
+  button->interactable = false;
+  Tap(At({0, 0}));
+  EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(UiTest, TransparentGroupWithoutBlockingLetsThePointerThrough) {
@@ -277,6 +332,8 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer) {
   RectTransform* rect = Element("Sensitivity", {400, 40}, {0, 0});
   rect->gameObject.AddComponent<Image>();
   auto* slider = rect->gameObject.AddComponent<Slider>();
+  RectTransform* fill = Element("Fill", {0, 0}, {0, 0}, &rect->transform);
+  slider->fillRect = Ref<RectTransform>(fill);
   std::vector<float> fired;
   slider->onValueChanged.AddListener([&](float v) { fired.push_back(v); });
   slider->SetRange(0, 10);
@@ -289,6 +346,8 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer) {
   slider->wholeNumbers = false;
   EventSystem::PointerDown(0, At({-100, 0}));  // a quarter of the way along
   EXPECT_NEAR(slider->Value(), 2.5f, 1e-3f);
+  EXPECT_NEAR(fill->anchorMax.x, 0.25f, 1e-4f);  // the fill shows the value
+  EXPECT_FLOAT_EQ(fill->anchorMin.x, 0);
   EventSystem::PointerMove(0, At({300, 0}));  // dragged beyond the end
   EXPECT_FLOAT_EQ(slider->Value(), 10);
   EventSystem::PointerUp(0, At({300, 0}));
@@ -325,6 +384,62 @@ TEST_F(UiTest, SceneBindsAButtonToAnOperationAndAScriptedTapRunsIt) {
   ExpectNear(*centre, At({0, -200}));
   Tap(*centre);
   EXPECT_EQ(w.World().Find("Beat")->GetComponent<Heartbeat>()->beats, 1);
+  nlohmann::json dump = DumpWorld(w.Rt());
+  EXPECT_NE(dump.dump().find("\"onClick\""), std::string::npos);
+}
+
+TEST_F(UiTest, BadUiContentIsRejectedWithTheFieldAndReason) {
+  w.WriteScene("A", R"({"name": "A", "objects": [
+    {"id": "menu", "name": "Menu", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+     "children": [
+       {"id": "icon", "name": "Icon", "components": [
+         {"type": "RectTransform"}, {"type": "Image", "sprite": 5, "fillMethod": "Spiral"}]}]}]})");
+  auto errors = w.Rt().scenes.LoadNow(0);
+  ASSERT_EQ(errors.size(), 2u);
+  std::vector<std::string> found;
+  for (const auto& e : errors) found.push_back(e.path + ": " + e.reason);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found,
+            (std::vector<std::string>{
+                "/objects/0/children/0/components/1/fillMethod: \"Spiral\" is not a value of FillMethod",
+                "/objects/0/children/0/components/1/sprite: expected a sprite file name in assets/ui/ (a "
+                "string) or null, got integer"}));
+}
+
+TEST_F(UiTest, TextWrapsAtSpacesAndCentresItsLines) {
+  CaptureOverlay capture;
+  Overlay2D::SetBackend(&capture);
+  RectTransform* rect = Element("Hint", {70, 200}, {0, 0});
+  auto* text = rect->gameObject.AddComponent<Text>();
+  text->text = "Hi Hi";
+  text->fontSize = 40;
+  text->alignment = TextAnchor::MiddleCenter;
+  w.Step();
+  text->wrap = false;
+  w.Step();
+  Overlay2D::SetBackend(nullptr);
+  ASSERT_EQ(capture.batches.size(), 2u);
+
+  auto lines = [](const CaptureOverlay::Batch& b) {
+    std::vector<float> tops;
+    for (std::size_t i = 0; i < b.vertices.size(); i += 6) {
+      float top = b.vertices[i].position.y;
+      for (int k = 1; k < 6; ++k) top = std::min(top, b.vertices[i + k].position.y);
+      bool known = false;
+      for (float t : tops) known = known || std::abs(t - top) < 5;
+      if (!known) tops.push_back(top);
+    }
+    return tops.size();
+  };
+  EXPECT_EQ(lines(capture.batches[0]), 2u);
+  EXPECT_EQ(lines(capture.batches[1]), 1u);
+  // Centred: the glyphs sit symmetrically about the screen centre.
+  float lo = 1e9f, hi = -1e9f;
+  for (const auto& v : capture.batches[1].vertices) {
+    lo = std::min(lo, v.position.x);
+    hi = std::max(hi, v.position.x);
+  }
+  EXPECT_NEAR((lo + hi) / 2, 640, 3);
 }
 
 TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
@@ -354,6 +469,49 @@ TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
   w.Step();
   EXPECT_EQ(ui->DrawnElements(), 0);
   EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr);
+}
+
+TEST_F(UiTest, SubmitsPixelsTopDownInCanvasThenHierarchyOrderWithGroupAlpha) {
+  CaptureOverlay capture;
+  Overlay2D::SetBackend(&capture);
+  auto* front = w.World().CreateObject("Front")->AddComponent<Canvas>();
+  front->sortingOrder = 1;
+  canvas->sortingOrder = 0;
+  RectTransform* frontPanel = Element("FrontPanel", {300, 150}, {0, 0}, &front->transform);
+  frontPanel->gameObject.AddComponent<Image>()->color = Color{1, 0, 0, 1};
+  RectTransform* back = Element("Back", {300, 150}, {0, 150});
+  auto* backImage = back->gameObject.AddComponent<Image>();
+  backImage->type = ImageType::Filled;
+  backImage->SetFillAmount(0.5f);
+  back->gameObject.AddComponent<CanvasGroup>()->alpha = 0.5f;
+  RectTransform* child = Element("Child", {30, 30}, {0, 0}, &back->transform);
+  child->gameObject.AddComponent<Image>()->color = Color{0, 1, 0, 1};
+
+  w.Step();
+  Overlay2D::SetBackend(nullptr);
+  ASSERT_EQ(capture.batches.size(), 3u);
+  auto bounds = [](const CaptureOverlay::Batch& b) {
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const auto& v : b.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    return std::pair{lo, hi};
+  };
+  // Back (order 0) first: half filled from the left, 100 px above the centre (y down), half alpha.
+  auto [backLo, backHi] = bounds(capture.batches[0]);
+  ExpectNear(backLo, {540, 210});
+  ExpectNear(backHi, {640, 310});
+  EXPECT_FLOAT_EQ(capture.batches[0].vertices[0].color.a, 0.5f);
+  // Then its child, inheriting the group's alpha.
+  EXPECT_FLOAT_EQ(capture.batches[1].vertices[0].color.g, 1);
+  EXPECT_FLOAT_EQ(capture.batches[1].vertices[0].color.a, 0.5f);
+  // The front canvas last, over everything.
+  auto [frontLo, frontHi] = bounds(capture.batches[2]);
+  ExpectNear(frontLo, {540, 310});
+  ExpectNear(frontHi, {740, 410});
+  EXPECT_FLOAT_EQ(capture.batches[2].vertices[0].color.r, 1);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "FrontPanel");
 }
 
 }  // namespace
