@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ void InstallEngineSystems(Runtime& runtime) {
   InstallAnimation(runtime);
   InstallTweens(runtime);
   InstallUi(runtime);
+  InstallPointerInput(runtime);
   InstallServices(runtime);
   InstallRender(runtime);
 }
