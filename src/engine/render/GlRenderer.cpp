@@ -764,7 +764,7 @@ std::unique_ptr<GlRenderer> GlRenderer::CreateWindowed(int width, int height, st
   };
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) return fail("no display (DISPLAY is not set)");
+  if ((!display || !*display) && (!wayland || !*wayland)) return fail("no display: DISPLAY is not set");
   // Touch screens report fingers; the input layer makes its own mouse from them when asked.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
