@@ -702,6 +702,8 @@ GlRenderer::~GlRenderer() {
     SDL_GL_DeleteContext(impl_->sdlContext);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Only a full SDL_Quit lets go of SDL's session-bus connection.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   } else if (impl_->eglContext != EGL_NO_CONTEXT) {
     eglMakeCurrent(impl_->eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->eglContext);
     impl_->Shutdown();
