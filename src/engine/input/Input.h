@@ -9,8 +9,9 @@
 // - Screen points (mouse position, touch positions, UI centres) are pixels with the origin at
 //   the bottom-left of the screen and y up, the same space Camera::ScreenPointToRay takes.
 //   (Overlay2D draws top-left, y down: y_overlay = Screen::Height() - y.)
-// - Back ends (SDL events, the scripted timeline, tests) call InputFeed at any time; the input
-//   system applies what was fed at the start of the next frame (System::OnInput).
+// - Back ends (SDL events, the scripted timeline, tests) call InputFeed on the main thread at any
+//   time; the input system applies what was fed at the start of the next frame (OnInput).
+// - "Mouse X" / "Mouse Y" are pixel movement times 0.1, right and up positive.
 // - Without an input system installed every read is idle (nothing held, axes 0).
 #pragma once
 

@@ -702,6 +702,8 @@ GlRenderer::~GlRenderer() {
     SDL_GL_DeleteContext(impl_->sdlContext);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Only a full SDL_Quit lets go of SDL's session-bus connection.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   } else if (impl_->eglContext != EGL_NO_CONTEXT) {
     eglMakeCurrent(impl_->eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->eglContext);
     impl_->Shutdown();
@@ -764,7 +766,7 @@ std::unique_ptr<GlRenderer> GlRenderer::CreateWindowed(int width, int height, st
   };
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) return fail("no display (DISPLAY is not set)");
+  if ((!display || !*display) && (!wayland || !*wayland)) return fail("no display: DISPLAY is not set");
   // Touch screens report fingers; the input layer makes its own mouse from them when asked.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -110,7 +110,9 @@ TEST_F(InputTest, TouchPhasesOverFrames) {
     world.Step();
     ASSERT_EQ(Input::TouchCount(), 1);
     phases.push_back(Input::GetTouch(0).phase);
-    if (i == 2) EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(5, 5));
+    if (i == 2) {
+      EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(5, 5));
+    }
   }
   EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved,
                                              TouchPhase::Ended}));

@@ -196,7 +196,19 @@ TEST_F(GlFrame, EmissionLightsAnUnlitSurfaceOnlyWithTheKeyword) {
   r->material().DisableKeyword("_EMISSION");
   EXPECT_LT(Centre().r, 0.02f);
 
+  // Distance fog: beyond its end only the fog colour is left.
   r->material().EnableKeyword("_EMISSION");
+  auto& env = RenderSettings::Current();
+  env.fog = true;
+  env.fogMode = FogMode::Linear;
+  env.fogStartDistance = 0;
+  env.fogEndDistance = 2;
+  env.fogColor = {0, 1, 0, 1};
+  Color fogged = Centre();
+  EXPECT_LT(fogged.r, 0.02f);
+  EXPECT_GT(fogged.g, 0.95f);
+  env.fog = false;
+
   r->SetEnabled(false);
   EXPECT_LT(Centre().r, 0.02f) << "a disabled renderer is not drawn";
   r->SetEnabled(true);
@@ -282,6 +294,9 @@ TEST(Screenshot, TheProgramWritesAPngOfTheChosenFrame) {
 TEST(WindowedRenderer, DrawsIntoAHiddenWindowWhenADisplayIsThere) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the system's session-bus and display libraries leak at exit, which LeakSanitizer reports";
+#endif
   TestWorld world;
   std::string why;
   auto renderer = GlRenderer::CreateWindowed(64, 48, &why, true, false);
