@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/base/Ray.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Ref.h"
 
@@ -66,12 +67,6 @@ enum CollisionFlags : std::uint8_t {
   kCollisionSides = 1,
   kCollisionAbove = 2,
   kCollisionBelow = 4,
-};
-
-struct Ray {
-  Vector3 origin{0, 0, 0};
-  Vector3 direction{0, 0, 1};  // unit length
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 struct RaycastHit {

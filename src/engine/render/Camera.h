@@ -8,7 +8,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/render/Ray.h"
+#include "engine/base/Ray.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
