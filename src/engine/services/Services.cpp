@@ -31,7 +31,6 @@ std::filesystem::path ChooseFile(const std::string& option, const std::filesyste
 struct ServiceHub::Impl {
   Impl(ServiceHub& hub, Runtime& rt)
       : runtime(rt),
-        device(rt.Config().app.offline),
         max(hub, rt.Config().seed.value_or(0) ^ 0x4d4158ULL),
         admob(hub, rt.Config().seed.value_or(0) ^ 0x41444d4fULL),
         analytics(hub, rt.Config().dataDir / "analytics.jsonl", rt.Config().app.analyticsUnavailable),
