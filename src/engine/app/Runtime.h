@@ -113,6 +113,21 @@ class Runtime {
   bool firstFrame_ = true;
 };
 
+// The static state behind a facade (input, device, render settings) that starts fresh with each
+// Runtime, as a new launch of the game would. `onFresh` adjusts the new state (for example from
+// the run's options).
+template <class State>
+State& PerRunState(void (*onFresh)(State&, const Runtime&) = nullptr) {
+  static State state;
+  static std::uint64_t generation = 0;
+  if (Runtime* rt = Runtime::TryCurrent(); rt && rt->Generation() != generation) {
+    state = State{};
+    generation = rt->Generation();
+    if (onFresh) onFresh(state, *rt);
+  }
+  return state;
+}
+
 // ---- Facades for game code -------------------------------------------------------------------
 
 // Destroys at the end of the frame (after `delaySeconds` of game time).

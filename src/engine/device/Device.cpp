@@ -40,7 +40,6 @@ bool SpawnXdgOpen(const std::string& url) {
 }
 
 struct State {
-  std::uint64_t generation = 0;
   int quality = kDefaultLevel;
   int memoryOverride = 0;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -52,13 +51,9 @@ struct State {
 };
 
 State& S() {
-  static State state;
-  if (Runtime* rt = Runtime::TryCurrent(); rt && rt->Generation() != state.generation) {
-    state = State{};
-    state.generation = rt->Generation();
-    if (rt->Config().app.offline) state.reachability = NetworkReachability::NotReachable;
-  }
-  return state;
+  return PerRunState<State>([](State& state, const Runtime& rt) {
+    if (rt.Config().app.offline) state.reachability = NetworkReachability::NotReachable;
+  });
 }
 
 std::string Lower(std::string_view s) {

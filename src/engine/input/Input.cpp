@@ -31,7 +31,6 @@ struct Pending {
 };
 
 struct State {
-  std::uint64_t generation = 0;
   std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
   std::array<ButtonState, 3> mouse{};
   std::vector<Pending> pending;
@@ -48,14 +47,7 @@ struct State {
   bool visible = true;
 };
 
-State& S() {
-  static State state;
-  if (Runtime* rt = Runtime::TryCurrent(); rt && rt->Generation() != state.generation) {
-    state = State{};
-    state.generation = rt->Generation();
-  }
-  return state;
-}
+State& S() { return PerRunState<State>(); }
 
 Input::UiPointResolver& Resolver() {
   static Input::UiPointResolver resolver;

@@ -11,18 +11,10 @@ namespace engine {
 namespace {
 
 struct State {
-  std::uint64_t generation = 0;
   EnvironmentSettings settings;
 };
 
-State& S() {
-  static State state;
-  if (Runtime* rt = Runtime::TryCurrent(); rt && rt->Generation() != state.generation) {
-    state = State{};
-    state.generation = rt->Generation();
-  }
-  return state;
-}
+State& S() { return PerRunState<State>(); }
 
 // Reads the section into `out`, reporting problems at their JSON path.
 void ReadEnvironment(const nlohmann::json& j, EnvironmentSettings& out, LoadContext& ctx) {
