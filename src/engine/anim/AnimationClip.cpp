@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/anim/AnimationFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -11,12 +13,6 @@
 namespace engine {
 
 namespace {
-
-std::mutex cacheMutex;
-std::map<std::string, AnimationClip, std::less<>>& Cache() {
-  static std::map<std::string, AnimationClip, std::less<>> cache;
-  return cache;
-}
 
 bool ReadNumber(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return false;
@@ -142,32 +138,7 @@ AnimationClip AnimationClip::Parse(const nlohmann::json& j, std::string_view fal
 }
 
 AnimationClip AnimationClip::Find(std::string_view name, std::string& error) {
-  std::filesystem::path file = AnimationsDir() / (std::string(name) + ".anim.json");
-  std::string key = file.lexically_normal().string();
-  {
-    std::lock_guard lock(cacheMutex);
-    if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "no animation clip \"" + std::string(name) + "\" (looked for assets/animations/" +
-            std::string(name) + ".anim.json; a clip may also be written inline as an object)";
-    return {};
-  }
-  nlohmann::json doc;
-  ContentError readError;
-  if (!ReadJsonFile(file, doc, readError)) {
-    error = readError.Message();
-    return {};
-  }
-  std::string e;
-  AnimationClip clip = Parse(doc, name, e);
-  if (!clip) {
-    error = file.string() + ": " + e;
-    return {};
-  }
-  std::lock_guard lock(cacheMutex);
-  return Cache().emplace(key, clip).first->second;
+  return FindAnimationFile<AnimationClip>(name, ".anim.json", "animation clip", "clip", &AnimationClip::Parse, error);
 }
 
 const std::string& AnimationClip::name() const {

@@ -75,8 +75,6 @@ class AnimationClip {
   std::shared_ptr<const Data> data_;
 };
 
-// The assets folder's animations/ (the running game's, or the default one).
-std::filesystem::path AnimationsDir();
 
 template <>
 struct FieldCodec<AnimationClip> {

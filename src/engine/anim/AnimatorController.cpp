@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/AnimationFiles.h"
+
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -9,12 +11,6 @@
 namespace engine {
 
 namespace {
-
-std::mutex cacheMutex;
-std::map<std::string, AnimatorController, std::less<>>& Cache() {
-  static std::map<std::string, AnimatorController, std::less<>> cache;
-  return cache;
-}
 
 bool OnlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, std::string& error) {
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -222,32 +218,7 @@ AnimatorController AnimatorController::Parse(const nlohmann::json& j, std::strin
 }
 
 AnimatorController AnimatorController::Find(std::string_view name, std::string& error) {
-  std::filesystem::path file = AnimationsDir() / (std::string(name) + ".controller.json");
-  std::string key = file.lexically_normal().string();
-  {
-    std::lock_guard lock(cacheMutex);
-    if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "no animator controller \"" + std::string(name) + "\" (looked for assets/animations/" +
-            std::string(name) + ".controller.json; a controller may also be written inline as an object)";
-    return {};
-  }
-  nlohmann::json doc;
-  ContentError readError;
-  if (!ReadJsonFile(file, doc, readError)) {
-    error = readError.Message();
-    return {};
-  }
-  std::string e;
-  AnimatorController c = Parse(doc, name, e);
-  if (!c) {
-    error = file.string() + ": at " + e;
-    return {};
-  }
-  std::lock_guard lock(cacheMutex);
-  return Cache().emplace(key, c).first->second;
+  return FindAnimationFile<AnimatorController>(name, ".controller.json", "animator controller", "controller", &AnimatorController::Parse, error);
 }
 
 const std::string& AnimatorController::name() const {
