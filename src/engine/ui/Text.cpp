@@ -21,7 +21,7 @@ void Text::Register(TypeBuilder<Text>& t) {
 
 namespace {
 
-std::vector<unsigned> DecodeUtf8(const std::string& s) {
+std::vector<unsigned> DecodeUtf8(std::string_view s) {
   std::vector<unsigned> out;
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -82,6 +82,13 @@ std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const UiFont& font,
 }  // namespace
 
 void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const {
+  Color c = color;
+  c.a *= alpha;
+  DrawTextRun(batch, toScreen, rect, text, fontSize, c, alignment, wrap, lineSpacing);
+}
+
+void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text, int fontSize,
+                 Color c, TextAnchor alignment, bool wrap, float lineSpacing) {
   if (text.empty() || fontSize <= 0) return;
   const UiFont* font = batch.Font();
   if (!font) return;
@@ -94,8 +101,6 @@ void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, flo
   int column = static_cast<int>(alignment) % 3;
   int row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height / 2 + blockHeight / 2 : r.y + blockHeight;
-  Color c = color;
-  c.a *= alpha;
 
   std::vector<OverlayVertex> vertices;
   float baseline = top - font->Ascent() * s;

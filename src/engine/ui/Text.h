@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
@@ -37,5 +38,9 @@ class Text final : public Graphic {
   void SetText(std::string value) { text = std::move(value); }
   void Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const override;
 };
+
+// Lays out and draws a run of text in `rect` (local space through `toScreen`) with the UI font.
+void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text, int fontSize,
+                 Color color, TextAnchor alignment, bool wrap, float lineSpacing);
 
 }  // namespace engine

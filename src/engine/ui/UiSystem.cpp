@@ -106,6 +106,14 @@ UiSystem::~UiSystem() {
   if (instance == this) instance = nullptr;
 }
 
+void UiSystem::DrawScreenText(std::string_view text, Vector2 centre, int fontSize, Color color) {
+  if (!batch_) batch_ = std::make_unique<UiBatch>(Runtime::Current().Config().assetsDir / "ui");
+  float width = static_cast<float>(Screen::Width());
+  float height = static_cast<float>(fontSize) * 2;
+  UiRect area{centre.x - width / 2, centre.y - height / 2, width, height};
+  DrawTextRun(*batch_, Matrix4(1.0f), area, text, fontSize, color, TextAnchor::MiddleCenter, false, 1);
+}
+
 UiSystem& UiSystem::Get() {
   if (instance) return *instance;
   // Pointer events work at once; drawing starts when the queue hands the system to the runtime.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,10 @@ class UiSystem final : public System {
 
   // Root canvases in draw order.
   static std::vector<Canvas*> RootCanvases();
+
+  // Draws a line of text centred on a screen point (pixels, y up) with the UI font, over what is
+  // already queued this frame — for engine overlays that are not scene content (ad stand-ins).
+  void DrawScreenText(std::string_view text, Vector2 centre, int fontSize, Color color);
 
  private:
   struct Pointer {
