@@ -1,6 +1,7 @@
 // The OpenAL Soft back end. It follows the engine's playback state: each AudioSource gets an
 // AL source (made on its first play), each clip one AL buffer, and one-shots borrow voices from
 // a small pool, the oldest being reused when all are busy.
+#include <filesystem>
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -229,6 +230,11 @@ class OpenALBackend final : public AudioBackend {
 std::unique_ptr<AudioBackend> OpenOpenALBackend(std::string& why) {
   // The library's own error chatter would say again what our one line says (unless asked for).
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // Without sound hardware the ALSA and OSS drivers can only fail, and ALSA prints its failure
+  // to stderr; sound servers (PulseAudio, PipeWire) are still tried.
+  std::error_code ec;
+  if (!std::filesystem::exists("/dev/snd", ec) && !std::filesystem::exists("/dev/dsp", ec))
+    setenv("ALSOFT_DRIVERS", "-alsa,-oss", 0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     why = "no sound device could be opened";
