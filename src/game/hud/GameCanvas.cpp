@@ -26,6 +26,8 @@ namespace {
 constexpr int kMainMenuScene = 2;
 constexpr float kUseRayLength = 3;
 constexpr float kEscapeDrainPerSecond = 0.2f;
+// Taps add 1/n in floating point; a gauge a rounding error short of 1 reads as full.
+constexpr float kGaugeFull = 1.0f - 1e-4f;
 
 HeroPlayer_Script* Hero() {
   return HeroPlayer_Script::Instance.Get();
@@ -248,11 +250,11 @@ void GameCanvas::Blink() {
 void GameCanvas::Click_Escape() {
   if (!Rules() || !Rules()->canPlayerEscapeByClickEnough || !Image_ClickToEscape) return;
   engine::Image& gauge = *Image_ClickToEscape;
-  if (gauge.FillAmount() >= 1) return;
+  if (gauge.FillAmount() >= kGaugeFull) return;
   gauge.SetFillAmount(gauge.FillAmount() +
                       1.0f / static_cast<float>(std::max(1, Rules()->neededClickAmountToEscape)));
   Collaborators::Call(Collaborators::cameraLook.shake, 0.5f);
-  if (gauge.FillAmount() < 1) return;
+  if (gauge.FillAmount() < kGaugeFull) return;
   gauge.SetFillAmount(0);
   SetShown(Panel_ClickToEscape, false);
   if (Hero()) Hero()->Escape();

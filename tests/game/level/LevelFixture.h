@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ inline const std::vector<std::string> kHudObjects = {"ENV",
                                                      "Panel_Inventory",
                                                      "Button_Inventory",
                                                      "Button_Inventory_Use"};
+// Panels and overlays the scene starts hidden; every other HUD object starts shown.
+inline const std::set<std::string> kHiddenAtStart = {
+    "Panel_Pause",     "Panel_Settings",      "Panel_GameOver",    "Panel_Note",
+    "Panel_Inventory", "Panel_ClickToEscape", "Image_CaughtBlood", "UseButton"};
 inline const std::vector<std::string> kHudImages = {
     "image_Blinking", "image_Healing",      "Image_ClickToEscape", "Image_BlueLight",
     "Slider_Stamina", "Image_Sprite_Blood", "Button_FireOrHit"};
@@ -103,7 +108,8 @@ inline std::string LevelScene(const LevelSetup& setup) {
     if (id == "Button_Flashlight") components.push_back({{"type", "Image"}});
     json o = Ui(id, components, children);
     auto it = setup.active.find(id);
-    o["active"] = it == setup.active.end() ? true : it->second;
+    const bool panel = kHiddenAtStart.count(id) > 0;
+    o["active"] = it == setup.active.end() ? !panel : it->second;
     hud.push_back(o);
     canvasFields[id] = {{"ref", id}};
   }
