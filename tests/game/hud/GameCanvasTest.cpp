@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "game/level/LevelFixture.h"
+
+namespace {
+
+using level_testing::LevelFixture;
+using level_testing::LevelSetup;
+
+class Canvas : public LevelFixture {
+ protected:
+  void LaunchCanvas(const char* controller = "PcAndConsole") {
+    LevelSetup setup;
+    setup.rules = {{"controllerType", controller}};
+    Launch(setup);
+    namespace C = Varkhold::Collaborators;
+    C::ads.ShowInterstitial = [this] { ++interstitials; };
+    C::cameraLook.setEnabled = [this](bool on) { cameraLook = on; };
+    C::inventory.isInventoryOpened = [this] { return inventoryOpen; };
+    C::inventory.Show_Inventory = [this] {
+      inventoryOpen = !inventoryOpen;
+      engine::Time::SetTimeScale(inventoryOpen ? 0.0f : 1.0f);
+    };
+  }
+  std::string Warning() { return Object("WarningLabel")->GetComponent<engine::Text>()->text; }
+  int interstitials = 0;
+  bool cameraLook = true;
+  bool inventoryOpen = false;
+};
+
+TEST_F(Canvas, TwoHintsASecondApartHideAtTheFirstOnesDeadline) {
+  LaunchCanvas();
+  Hud().ShowHint("first");
+  Seconds(1);
+  Hud().ShowHint("second");
+  EXPECT_EQ(Warning(), "first");
+  EXPECT_TRUE(Shown("Panel_WarningPanel"));
+  Seconds(0.3);
+  EXPECT_EQ(Warning(), "second");
+  Seconds(1.9);  // 3.2 s
+  EXPECT_TRUE(Shown("Panel_WarningPanel"));
+  Seconds(0.1);  // 3.3 s
+  EXPECT_FALSE(Shown("Panel_WarningPanel"));
+  EXPECT_EQ(Warning(), "");
+}
+
+TEST_F(Canvas, AHintWaitsWhilePaused) {
+  LaunchCanvas();
+  Hud().ShowHint("hold on");
+  Seconds(0.5);
+  Hud().Click_Pause();
+  Seconds(5);
+  EXPECT_TRUE(Shown("Panel_WarningPanel"));
+  Hud().Click_Continue();
+  Seconds(3);
+  EXPECT_FALSE(Shown("Panel_WarningPanel"));
+}
+
+TEST_F(Canvas, PauseSettingsAndContinue) {
+  LaunchCanvas();
+  Hud().Click_Pause();
+  EXPECT_EQ(interstitials, 1);
+  EXPECT_TRUE(Hud().isPaused);
+  EXPECT_TRUE(Shown("Panel_Pause"));
+  EXPECT_FALSE(Shown("Panel_GameUI"));
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(cameraLook);
+  EXPECT_FALSE(Hero().characterController->IsEnabled());
+  EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Confined);
+
+  Hud().Click_Settings();
+  EXPECT_TRUE(Shown("Panel_Settings"));
+  EXPECT_FALSE(Shown("Panel_Pause"));
+  Hud().Click_Continue();
+  EXPECT_FALSE(Shown("Panel_Settings"));
+  EXPECT_FALSE(Shown("Panel_Pause"));
+  EXPECT_TRUE(Shown("Panel_GameUI"));
+  EXPECT_FALSE(Hud().isPaused);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_TRUE(cameraLook);
+  EXPECT_TRUE(Hero().characterController->IsEnabled());
+  EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
+}
+
+TEST_F(Canvas, PauseWithTheInventoryOpenOnlyRequestsAnInterstitial) {
+  LaunchCanvas("Mobile");
+  Hud().Click_Inventory();
+  ASSERT_TRUE(inventoryOpen);
+  EXPECT_TRUE(Shown("Panel_Inventory"));
+  EXPECT_FALSE(Shown("Button_Inventory"));
+  Hud().Click_Pause();
+  EXPECT_EQ(interstitials, 1);
+  EXPECT_FALSE(Hud().isPaused);
+  EXPECT_FALSE(Shown("Panel_Pause"));
+  EXPECT_TRUE(Shown("Panel_Inventory"));
+  Hud().Click_Inventory();
+  EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(Shown("Panel_Inventory"));
+  EXPECT_TRUE(Shown("Button_Inventory"));
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_TRUE(cameraLook);
+}
+
+TEST_F(Canvas, TheInventoryStaysShutWhileTheWeaponIsBusy) {
+  LaunchCanvas("Mobile");
+  Varkhold::Collaborators::pistol.isEnabled = [] { return true; };
+  Varkhold::Collaborators::pistol.isBusy = [] { return true; };
+  Hud().Click_Inventory();
+  EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(Shown("Panel_Inventory"));
+}
+
+struct LoadCase {
+  const char* name;
+  void (Varkhold::GameCanvas::*click)();
+  int scene;
+};
+
+class SceneChange : public Canvas, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SceneChange, RequestsAnInterstitialAndLoadsTheScene) {
+  LaunchCanvas();
+  engine::Time::SetTimeScale(0);  // as after a game over
+  (Hud().*GetParam().click)();
+  EXPECT_EQ(interstitials, 1);
+  world->Step(2);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), GetParam().scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SceneChange,
+                         ::testing::Values(LoadCase{"Restart", &Varkhold::GameCanvas::Click_Restart, 0},
+                                           LoadCase{"BackToMenu", &Varkhold::GameCanvas::Click_BacktoMenu, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Canvas, RestartAfterGameOverStartsTheLevelWithTimeRunning) {
+  LaunchCanvas();
+  Hero().GetDamage(100);
+  Seconds(3.2);
+  ASSERT_EQ(engine::Time::TimeScale(), 0);
+  Hud().Click_Restart();
+  world->Step(2);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FALSE(Hud().isGameOver);
+  EXPECT_EQ(Hero().Health, 100);
+}
+
+TEST_F(Canvas, NotesWithKeyboardAndMouseRelabelTheCloseButton) {
+  LaunchCanvas();
+  int unread = 0;
+  Varkhold::Collaborators::items.Unread = [&](engine::Component&) { ++unread; };
+  Hud().CurrentNote = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Hud().Show_Note("It watches.");
+  EXPECT_TRUE(Shown("Panel_Note"));
+  EXPECT_FALSE(Shown("Panel_GameUI"));
+  EXPECT_EQ(Object("Panel_Note_Text")->GetComponent<engine::Text>()->text, "It watches.");
+  EXPECT_EQ(Object("Button_Close_Note_Text")->GetComponent<engine::Text>()->text, "CLOSE (E)");
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  Hud().Hide_Note();
+  Hud().Hide_Note();
+  EXPECT_EQ(unread, 2);
+  EXPECT_FALSE(Shown("Panel_Note"));
+  EXPECT_TRUE(Shown("Panel_GameUI"));
+  EXPECT_EQ(Object("Panel_Note_Text")->GetComponent<engine::Text>()->text, "");
+}
+
+TEST_F(Canvas, AmmoTextAndFireButtonFollowTheWeapon) {
+  LaunchCanvas("Mobile");
+  Hud().Update_Text_Ammo(0, 0);
+  EXPECT_EQ(Object("Text_Ammo")->GetComponent<engine::Text>()->text, "0/0");
+  Hud().Update_Text_Ammo(7, 21);
+  EXPECT_EQ(Object("Text_Ammo")->GetComponent<engine::Text>()->text, "7/21");
+  Hud().Deactivate_FiringButton();
+  Hud().Activate_FiringButton();
+  EXPECT_TRUE(Shown("Button_Hit"));
+}
+
+}  // namespace
