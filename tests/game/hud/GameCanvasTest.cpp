@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/level/LevelFixture.h"
@@ -131,7 +132,8 @@ TEST_P(SceneChange, RequestsAnInterstitialAndLoadsTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SceneChange,
                          ::testing::Values(LoadCase{"Restart", &Varkhold::GameCanvas::Click_Restart, 0},
-                                           LoadCase{"BackToMenu", &Varkhold::GameCanvas::Click_BacktoMenu, 2}),
+                                           LoadCase{"BackToMenu", &Varkhold::GameCanvas::Click_BacktoMenu,
+                                                    2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Canvas, RestartAfterGameOverStartsTheLevelWithTimeRunning) {
@@ -174,6 +176,76 @@ TEST_F(Canvas, AmmoTextAndFireButtonFollowTheWeapon) {
   Hud().Deactivate_FiringButton();
   Hud().Activate_FiringButton();
   EXPECT_TRUE(Shown("Button_Hit"));
+}
+
+}  // namespace
+
+namespace {
+
+using level_testing::json;
+
+// The interactable component does not exist yet; the canvas reaches it through its entry
+// point, which here answers for objects whose name starts with "Item".
+class UseRay : public Canvas {
+ protected:
+  void LaunchRoom() {
+    engine::InstallPhysics(world->Rt());
+    LevelSetup setup;
+    auto box = [](const std::string& id, float z, json children = json::array()) {
+      json o = {{"id", id},
+                {"name", id},
+                {"position", {0, 1.6, z}},
+                {"components", json::array({{{"type", "BoxCollider"}}})}};
+      if (!children.empty()) o["children"] = children;
+      return o;
+    };
+    setup.extraObjects = {box("ItemNear", 2.5f),
+                          box("ItemFar", 4.6f),
+                          {{"id", "ItemParent"},
+                           {"name", "ItemParent"},
+                           {"position", {0, 1.6, 2.5}},
+                           {"children", json::array({box("ChildOnly", 0)})}}};
+    setup.extraObjects[2]["children"][0]["position"] = {0, 0, 0};
+    Launch(setup);
+    Hero().DeactivatePlayer();  // keep the capsule out of the ray
+    Varkhold::Collaborators::items.itemOn = [](engine::GameObject& go) -> engine::Component* {
+      return go.name.rfind("Item", 0) == 0 ? go.GetComponent<engine::Collider>() : nullptr;
+    };
+  }
+  void Only(const std::string& name) {
+    for (const char* id : {"ItemNear", "ItemFar", "ItemParent"}) Object(id)->SetActive(name == id);
+    world->Step(2);
+  }
+};
+
+TEST_F(UseRay, FindsAnItemWithinThreeUnitsOnTheHitObjectOnly) {
+  LaunchRoom();
+  Only("ItemNear");
+  ASSERT_TRUE(Hero().currentInteractable);
+  EXPECT_EQ(Hero().currentInteractable->gameObject.name, "ItemNear");
+  EXPECT_TRUE(Shown("UseButton"));
+  EXPECT_GT(engine::LogSink::CountCaptured("Current: ItemNear"), 0);
+
+  Only("ItemFar");
+  EXPECT_FALSE(Hero().currentInteractable) << "4.1 units away is out of reach";
+  EXPECT_FALSE(Shown("UseButton"));
+
+  Only("ItemParent");
+  EXPECT_FALSE(Hero().currentInteractable) << "the hit collider's parents are not searched";
+  EXPECT_FALSE(Shown("UseButton"));
+}
+
+TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
+  LaunchRoom();
+  bool inRange = true;
+  Varkhold::Collaborators::items.playerInRange = [&](engine::Component&) { return inRange; };
+  Only("ItemNear");
+  ASSERT_TRUE(Hero().currentInteractable);
+  Hud().isDroppingSomething = true;  // the canvas stops looking; only the player's check runs
+  inRange = false;
+  world->Step();
+  EXPECT_FALSE(Hero().currentInteractable);
+  EXPECT_FALSE(Shown("UseButton"));
 }
 
 }  // namespace
