@@ -249,3 +249,61 @@ TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FlashCase {
+  const char* name;
+  bool blueMode;
+  float battery;
+  bool buttonAfterClick;
+  bool blueAfterDown;
+};
+
+class FlashlightButton : public Canvas, public ::testing::WithParamInterface<FlashCase> {};
+
+TEST_P(FlashlightButton, TurnsIntoTheBlueModeButtonOnlyWhenBlueModeIsAllowed) {
+  const FlashCase& c = GetParam();
+  LevelSetup setup;
+  setup.rules = {{"controllerType", "Mobile"}, {"blueUVLightAttack", c.blueMode}};
+  Launch(setup);
+  namespace C = Varkhold::Collaborators;
+  bool lightOn = false;
+  engine::Color colour{1, 1, 1, 1};
+  C::flashLight.FlashLight_Decision = [&](bool on) { lightOn = on; };
+  C::flashLight.lightEnabled = [&] { return lightOn; };
+  C::flashLight.BlueBattery = [&] { return c.battery; };
+  C::flashLight.setLightColor = [&](engine::Color col) { colour = col; };
+  Hud().FlashLight_BlueEffect_Down();
+  EXPECT_FALSE(Hud().isFlashBlueNow) << "the light is still off";
+  Hud().Activate_FlashLightButton();
+  Hud().FlashLight_Click();
+  EXPECT_TRUE(lightOn);
+  EXPECT_EQ(Shown("Button_Flashlight"), c.buttonAfterClick);
+  Hud().FlashLight_BlueEffect_Down();
+  EXPECT_EQ(Hud().isFlashBlueNow, c.blueAfterDown);
+  EXPECT_EQ(colour == engine::Color(0, 0, 1, 1), c.blueAfterDown);
+  Hud().FlashLight_BlueEffect_Up();
+  EXPECT_FALSE(Hud().isFlashBlueNow);
+  EXPECT_EQ(colour, engine::Color(1, 1, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FlashlightButton,
+                         ::testing::Values(FlashCase{"BlueMode", true, 50, true, true},
+                                           FlashCase{"EmptyBattery", true, 0, true, false},
+                                           FlashCase{"NoBlueMode", false, 50, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Canvas, TapsDoNothingWhenEscapingIsSwitchedOff) {
+  LevelSetup setup;
+  setup.rules = {{"canPlayerEscapeByClickEnough", false}};
+  Launch(setup);
+  Object("Image_ClickToEscape")->GetComponent<engine::Image>()->SetFillAmount(0.5f);
+  Hero().GetCaught();
+  for (int i = 0; i < 10; ++i) Hud().Click_Escape();
+  Seconds(1);
+  EXPECT_FLOAT_EQ(Fill("Image_ClickToEscape"), 0.5f);
+  EXPECT_TRUE(Hero().isCaughtByEnemy);
+}
+
+}  // namespace
