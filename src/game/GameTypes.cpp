@@ -6,6 +6,13 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/core/AdEnums.h"
+#include "game/frontend/AudioManager.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
+#include "game/level/LevelCompleteTrigger.h"
+#include "game/level/PlayerLevelManager.h"
+#include "game/level/SaverScript.h"
 
 namespace Varkhold {
 
@@ -16,6 +23,13 @@ void RegisterGameTypes() {
   registry.Add<Ads_Manager>("Ads_Manager");
   registry.Add<ShowBannersOnStart>("ShowBannersOnStart");
   registry.Add<Tesk_FirebaseHandler>("Tesk_FirebaseHandler");
+  registry.Add<AudioManager>("AudioManager");
+  registry.Add<SaverScript>("SaverScript");
+  registry.Add<GameManager>("GameManager");
+  registry.Add<::LevelCompleteTrigger>("LevelCompleteTrigger");
+  registry.Add<::PlayerLevelManager>("PlayerLevelManager");
+  registry.Add<HeroPlayer_Script>("HeroPlayer_Script");
+  registry.Add<GameCanvas>("GameCanvas");
 }
 
 }  // namespace Varkhold
