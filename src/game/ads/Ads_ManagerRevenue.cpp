@@ -2,6 +2,7 @@
 // service, scaled by the remote factor.
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/base/Log.h"
@@ -56,7 +57,13 @@ double Ads_Manager::RevenueFactor() {
   float factor = 0;
   auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), factor, std::chars_format::general);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 1;
+  if (text.empty() || end != text.data() + text.size()) return 1;
+  if (error == std::errc::result_out_of_range) {
+    // Too large reads as an infinity, too small as (nearly) zero, as the usual parsers do.
+    std::string whole(text);
+    return std::strtof(whole.c_str(), nullptr);
+  }
+  if (error != std::errc()) return 1;
   return factor;
 }
 
