@@ -25,11 +25,19 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The shortest text that reads back as the same double.
+// A double as the usual round-trip text: the shortest digits that read back as the same
+// value, in plain notation from 1E-05 up to 1E+15 and in exponent notation ("1E-06") outside.
 std::string DoubleText(double value) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  double magnitude = std::fabs(value);
+  bool plain = value == 0 || !std::isfinite(value) || (magnitude >= 1e-5 && magnitude < 1e15);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                              plain ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string text(buffer, result.ptr);
+  if (!plain)
+    for (char& c : text)
+      if (c == 'e') c = 'E';
+  return text;
 }
 
 std::vector<engine::AnalyticsParameter> ImpressionParameters(const std::string& platform,
