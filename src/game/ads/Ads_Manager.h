@@ -9,9 +9,19 @@
 //   before it ever showed the slot or failed twice in a row after that. A failed MAX banner is
 //   re-created on a back-off timer (2, 4, 8, 16, 32, then 64 s) so MAX always gets the slot
 //   back when it delivers again.
+// - Interstitials: ShowInterstitial starts with MAX, ShowAdmobInterstitial with AdMob; each
+//   falls back to the other network. MAX loads retry on the same back-off; AdMob loads are
+//   asked for again by the next show call. Rewarded ads come from MAX only.
+// - App-open ads: three AdMob slots sharing one four-hour expiry (or MAX when isAdmobAppOpen is
+//   false), shown at cold start, on a return to the foreground (at most once in 5 s, skipped
+//   once after any full-screen ad or a click that leaves the app), after an interstitial and
+//   after every Nth rewarded ad.
+// - Every paid impression is reported to analytics and to the ad-revenue service, scaled by
+//   `revenue_multiplier`; a value that is not a finite number is not reported.
 // - Gameplay and menus only call the Show/Hide operations, after checking `instance`.
 // - One live instance on a persistent object; a copy in a later scene removes itself.
-// - The SDK key and ad unit identifiers are scene settings; they are never logged.
+// - The SDK key and ad unit identifiers are scene settings; a log line that names a unit shows
+//   it masked.
 #pragma once
 
 #include <chrono>
