@@ -115,7 +115,17 @@ void Ads_Manager::Register(engine::TypeBuilder<Ads_Manager>& t) {
       .Op("SendPercentageEvent", &A::SendPercentageEvent)
       .Op("ForceRetryMaxBanner1", &A::ForceRetryMaxBanner1)
       .Op("ForceRetryMaxBanner2", &A::ForceRetryMaxBanner2)
-      .Op("RestoreBannersAfterResume", &A::RestoreBannersAfterResume);
+      .Op("RestoreBannersAfterResume", &A::RestoreBannersAfterResume)
+      .Op("ShowInterstitial", &A::ShowInterstitial)
+      .Op("ShowAdmobInterstitial", &A::ShowAdmobInterstitial)
+      .OpFn("ShowRewardedVideo", engine::ArgKind::None,
+            [](A& a, const engine::OpArg&) { a.ShowRewardedVideo(); })
+      .Op("LoadInterstitial", &A::LoadInterstitial)
+      .Op("LoadRewardedVideo", &A::LoadRewardedVideo)
+      .Op("ShowAppOpenWithCount", &A::ShowAppOpenWithCount)
+      .Op("ShowAdmobAppOpenAd", &A::ShowAdmobAppOpenAd)
+      .Op("ShowAdmobAppOpenAd2", &A::ShowAdmobAppOpenAd2)
+      .Op("ShowAdmobAppOpenAd3", &A::ShowAdmobAppOpenAd3);
 }
 
 void Ads_Manager::ResetStatics() {
@@ -128,6 +138,7 @@ void Ads_Manager::ResetStatics() {
   iAdStatus = AdLoadingStatus::NotLoaded;
   firstOpen = true;
   TimeForAppOpenAds = {};
+  clockForTests = nullptr;
 }
 
 void Ads_Manager::Awake() {
@@ -169,12 +180,18 @@ void Ads_Manager::OnDestroy() {
     view->OnAdClickedEvent.RemoveAll(this);
     view->OnAdRevenuePaidEvent.RemoveAll(this);
   }
-}
-
-void Ads_Manager::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus || !IsLiveInstance()) return;
-  engine::Time::SetTimeScale(1);
-  Invoke("RestoreBannersAfterResume", 0.2f);
+  for (engine::MaxFullscreenCallbacks* ad :
+       {static_cast<engine::MaxFullscreenCallbacks*>(&max.Interstitial),
+        static_cast<engine::MaxFullscreenCallbacks*>(&max.Rewarded), &max.AppOpen}) {
+    ad->OnAdLoadedEvent.RemoveAll(this);
+    ad->OnAdLoadFailedEvent.RemoveAll(this);
+    ad->OnAdDisplayedEvent.RemoveAll(this);
+    ad->OnAdDisplayFailedEvent.RemoveAll(this);
+    ad->OnAdClickedEvent.RemoveAll(this);
+    ad->OnAdHiddenEvent.RemoveAll(this);
+    ad->OnAdRevenuePaidEvent.RemoveAll(this);
+  }
+  max.Rewarded.OnAdReceivedRewardEvent.RemoveAll(this);
 }
 
 void Ads_Manager::InitializeMaxlovin() {
@@ -206,8 +223,13 @@ void Ads_Manager::InitializeAdmob() {
 void Ads_Manager::OnMaxInitialized() {
   Log("InitSuccess");
   InitializeSmallBanner();
+  if (!isAdmobAppOpen) InitializeAppOppen();
   InitializeMediumBanner();
+  InitializeInterstitialAds();
+  if (!isAdmobAppOpen) LoadAppOpen();
   LoadMediumBanner();
+  LoadInterstitial();
+  InitializeRewardedAds();
 }
 
 void Ads_Manager::OnAdmobInitialized(const engine::AdMobInitStatus& status) {
@@ -234,6 +256,15 @@ void Ads_Manager::MediationAdapterConsent(const std::string& AdapterClassname) {
   LoadAdmobSmallBanner2();
   if (admobLoadTriggered) return;
   admobLoadTriggered = true;
+  if (isAdmobAppOpen) {
+    LoadAdmobAppOpenAd();
+    if (Tesk_AdIDs::App_open_count == 2) LoadAdmobAppOpenAd2();
+    if (Tesk_AdIDs::App_open_count > 2) {
+      LoadAdmobAppOpenAd2();
+      LoadAdmobAppOpenAd3();
+    }
+  }
+  LoadAdmobInterstitial();
 }
 
 void Ads_Manager::SendPercentageEvent() {

@@ -9,15 +9,26 @@
 //   before it ever showed the slot or failed twice in a row after that. A failed MAX banner is
 //   re-created on a back-off timer (2, 4, 8, 16, 32, then 64 s) so MAX always gets the slot
 //   back when it delivers again.
+// - Interstitials: ShowInterstitial starts with MAX, ShowAdmobInterstitial with AdMob; each
+//   falls back to the other network. MAX loads retry on the same back-off; AdMob loads are
+//   asked for again by the next show call. Rewarded ads come from MAX only.
+// - App-open ads: three AdMob slots sharing one four-hour expiry (or MAX when isAdmobAppOpen is
+//   false), shown at cold start, on a return to the foreground (at most once in 5 s, skipped
+//   once after any full-screen ad or a click that leaves the app), after an interstitial and
+//   after every Nth rewarded ad.
+// - Every paid impression is reported to analytics and to the ad-revenue service, scaled by
+//   `revenue_multiplier`; a value that is not a finite number is not reported.
 // - Gameplay and menus only call the Show/Hide operations, after checking `instance`.
 // - One live instance on a persistent object; a copy in a later scene removes itself.
-// - The SDK key and ad unit identifiers are scene settings; they are never logged.
+// - The SDK key and ad unit identifiers are scene settings; a log line that names a unit shows
+//   it masked.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Ref.h"
@@ -100,6 +111,10 @@ class Ads_Manager final : public engine::Component {
   double APPOPEN_TIMEOUT = 4 * 60 * 60;  // seconds
   std::chrono::system_clock::time_point appOpenExpireTime{};
 
+  // The wall clock the app-open expiry and the resume guard read; tests may replace it.
+  static inline std::function<std::chrono::system_clock::time_point()> clockForTests;
+  static std::chrono::system_clock::time_point Now();
+
   static void Register(engine::TypeBuilder<Ads_Manager>& t);
   // Puts the process-wide state back as a fresh launch has it (tests run several launches).
   static void ResetStatics();
@@ -156,6 +171,57 @@ class Ads_Manager final : public engine::Component {
   void RestoreBannersAfterResume();
   static engine::AdMobRequest CreateAdRequest() { return {}; }
 
+  // ---- Interstitial and rewarded ---------------------------------------------------------
+  void ShowInterstitial();
+  void ShowAdmobInterstitial();
+  bool ShowRewardedVideo();
+  void ShowRewardedVideo(RewardUserDelegate _delegate);
+  bool IsInterstitialAdReady() const { return interstitialAd != nullptr && interstitialAd->CanShowAd(); }
+  bool IsInterstitialAdAvailable() const { return IsInterstitialAdReady(); }
+  void InitializeInterstitialAds();
+  void LoadInterstitial();
+  void LoadAdmobInterstitial();
+  void LoadInterAd(const std::string& ID);
+  void DestroyInterstitialAd();
+  void InitializeRewardedAds();
+  void LoadRewardedVideo();
+
+  // ---- App-open --------------------------------------------------------------------------
+  bool IsAppOpenAdAvailable() const;
+  bool IsAppOpenAdAvailable2() const;
+  bool IsAppOpenAdAvailable3() const;
+  void ShowAppOpenWithCount();
+  void ShowAppOpenWithCountForInter();
+  void ShowAdmobAppOpenAd();
+  void ShowAdmobAppOpenAd2();
+  void ShowAdmobAppOpenAd3();
+  void LoadAdmobAppOpenAd();
+  void LoadAdmobAppOpenAd2();
+  void LoadAdmobAppOpenAd3();
+  void LoadAdmobOpenAd(const std::string& ID);
+  void LoadAdmobOpenAd2(const std::string& ID);
+  void LoadAdmobOpenAd3(const std::string& ID);
+  void DestroyAppOpenAd();
+  void DestroyAppOpenAd2();
+  void DestroyAppOpenAd3();
+  void InitializeAppOppen();
+  void LoadAppOpen();
+  void ShowAppOpen();
+  bool isDealayCompleteForAppOpenAds();
+  void setTime1ForAds();
+
+  // ---- Revenue ---------------------------------------------------------------------------
+  void OnAdRevenuePaidEventBanner(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+  void OnAdRevenuePaidEventBannerMRec(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+  void OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+  void OnAdRevenuePaidEventRewarded(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+  void OnAdRevenuePaidEventAppOpen(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+  void OnAdmobAdRevenuePaidEvent(const engine::AdMobValue* adValue,
+                                 const std::optional<engine::AdMobAdapterResponseInfo>& adapterInfo,
+                                 const std::string& adUnitId, const std::string& AdName);
+  // The factor `revenue_multiplier` gives (1 when its text is not a number).
+  static double RevenueFactor();
+
  private:
   struct Slot;
   Slot SlotOf(int number);
@@ -180,6 +246,21 @@ class Ads_Manager final : public engine::Component {
   void OnMaxMRecLoaded(const std::string& adUnit);
   void OnMaxMRecFailed(const std::string& adUnit, const engine::MaxErrorInfo& error);
   void OnMaxViewClicked(const std::string& adUnit);
+
+  struct AppOpenSlot;
+  AppOpenSlot AppOpenSlotOf(int number);
+  bool IsAppOpenAdAvailableIn(const std::shared_ptr<engine::AdMobFullScreenAd>& ad) const;
+  void LoadAdmobAppOpenAdIn(int number);
+  void LoadAdmobOpenAdIn(int number, const std::string& ID);
+  void ShowAdmobAppOpenAdIn(int number);
+  void DestroyAppOpenAdIn(int number);
+  void ShowAppOpenChain(std::int64_t percent, std::int64_t count);
+  void OnMaxInterstitialHidden();
+  void OnMaxRewardedHidden();
+  void MaxRevenue(const engine::MaxAdInfo& impressionData, bool logLine, const std::string* designEventUnit);
+  // What every AdMob paid event does: a log line, then the revenue report.
+  void ReportAdmobPaid(const engine::AdMobValue& value, const std::optional<engine::AdMobResponseInfo>& info,
+                       const std::string& label, const std::string& ID, const std::string& AdName);
 };
 
 }  // namespace Varkhold

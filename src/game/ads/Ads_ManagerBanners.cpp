@@ -226,6 +226,11 @@ void Ads_Manager::InitializeSmallBanner() {
                                [self](const std::string& unit, const engine::MaxAdInfo&) {
                                  if (self) self->OnMaxViewClicked(unit);
                                });
+  banners.OnAdRevenuePaidEvent.Remove(this, "OnAdRevenuePaidEventBanner");
+  banners.OnAdRevenuePaidEvent.Add(this, "OnAdRevenuePaidEventBanner",
+                                   [self](const std::string& unit, const engine::MaxAdInfo& info) {
+                                     if (self) self->OnAdRevenuePaidEventBanner(unit, info);
+                                   });
   LoadSmallBanner();
   LoadSmallBanner2();
 }
@@ -352,6 +357,11 @@ void Ads_Manager::LoadAdmobBannerAdIn(Slot s, const std::string& ID) {
   view.OnAdClicked.Add(this, "clicked", [tag] { Log(tag + " : Click."); });
   view.OnAdFullScreenContentOpened.Add(this, "opened", [tag] { Log(tag + " : Opening."); });
   view.OnAdFullScreenContentClosed.Add(this, "closed", [tag] { Log(tag + " : Closed."); });
+  engine::AdMobBannerView* raw = s.view.get();
+  std::string label = number == 1 ? "Banner ad received a paid event." : "Banner2 ad received a paid event.";
+  view.OnAdPaid.Add(this, "paid", [self, raw, label, ID](const engine::AdMobValue& value) {
+    if (self) self->ReportAdmobPaid(value, raw->GetResponseInfo(), label, ID, "Banner");
+  });
   view.LoadAd(CreateAdRequest());
 }
 
@@ -409,6 +419,11 @@ void Ads_Manager::InitializeMediumBanner() {
     Log("MRec ad clicked");
     OppenApp_Not_Shown = true;
   });
+  mrec.OnAdRevenuePaidEvent.Remove(this, "OnAdRevenuePaidEventBannerMRec");
+  mrec.OnAdRevenuePaidEvent.Add(this, "OnAdRevenuePaidEventBannerMRec",
+                                [self](const std::string& unit, const engine::MaxAdInfo& info) {
+                                  if (self) self->OnAdRevenuePaidEventBannerMRec(unit, info);
+                                });
 }
 
 void Ads_Manager::LoadMediumBanner() {

@@ -319,6 +319,10 @@ void Tesk_FirebaseHandler::DesignEvent(const std::string& world) {
   Send(world, "FB_Design_" + world);
 }
 
+void Tesk_FirebaseHandler::DesignEventShownAs(const std::string& world, const std::string& shownAs) {
+  Send(world, "FB_Design_" + shownAs);
+}
+
 void Tesk_FirebaseHandler::LogEventPlay(const std::string& world) {
   Send(world, "FB_Play_" + world);
 }

@@ -87,6 +87,9 @@ class Tesk_FirebaseHandler final : public engine::Component {
 
   // ---- Analytics events -------------------------------------------------------------------
   void DesignEvent(const std::string& world);
+  // The same event, with `shownAs` in the log line in place of the name (a name that carries
+  // an ad unit identifier is logged masked).
+  void DesignEventShownAs(const std::string& world, const std::string& shownAs);
   void LogEventPlay(const std::string& world);
   void Analytics_DesignEvent(const std::string& _event);
   void Analytics_ProgressionEvent_Mode(const std::string& world, int mode);
