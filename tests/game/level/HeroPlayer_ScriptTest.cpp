@@ -34,7 +34,6 @@ TEST_F(PlayerState, HitsLowerHealthAndHealingIsCappedAt100) {
   EXPECT_EQ(shakes.back(), 0.5f);
   EXPECT_FALSE(Hud().isGameOver);
 
-  Hero().GetDamage(-20);  // a medical kit's worth is the only way up
   Hero().Health = 80;
   Hero().Get_Health();
   EXPECT_EQ(Hero().Health, 100);

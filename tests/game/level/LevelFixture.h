@@ -102,11 +102,9 @@ inline std::string LevelScene(const LevelSetup& setup) {
   json hud = json::array();
   json canvasFields = {{"type", "GameCanvas"}};
   for (const auto& id : kHudObjects) {
-    json children = json::array();
     json components = json::array();
-    if (id == "Panel_WarningPanel") continue;
     if (id == "Button_Flashlight") components.push_back({{"type", "Image"}});
-    json o = Ui(id, components, children);
+    json o = Ui(id, components);
     auto it = setup.active.find(id);
     const bool panel = kHiddenAtStart.count(id) > 0;
     o["active"] = it == setup.active.end() ? !panel : it->second;
