@@ -192,6 +192,35 @@ TEST_F(FullscreenAds, MaxInterstitialCloseGrantsPendingRewardAndFollowsWithOneAp
   EXPECT_EQ(Count("Give Reward On Inter Dismissed"), 1);
 }
 
+TEST_F(FullscreenAds, RewardedVideoGrantsItsRewardAndRestoresTheGame) {
+  Ready();
+  int rewards = 0;
+  Ads().ShowRewardedVideo([&rewards] { ++rewards; });
+  EXPECT_TRUE(InOrder({"Reward AppLovin Show Call", "Reward AppLovin Will Display"}));
+  Seconds(1);
+  engine::Time::SetTimeScale(0);
+  engine::AudioListener::pause = true;
+  Seconds(4.5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_TRUE(InOrder({"FB_Design_rewarded_video_completed_dw", "Rewarded ad received reward",
+                       "FB_Design_rewarded_video_shown_dw", "Rewarded ad dismissed", "Load Reward AppLovin",
+                       "QX >> Admob: AppOpen Ad:ShowCall"}));
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(engine::AudioListener::pause);
+  EXPECT_EQ(Ads().currentOccurrance, 2);
+  EXPECT_FALSE(Logged(">>>>>show addmob app oppen")) << "the close skips the resume app-open";
+
+  Seconds(6);
+  engine::LogSink::ClearCaptured();
+  Hub().Device().SetReachability(engine::NetworkReachability::NotReachable);
+  EXPECT_FALSE(Ads().ShowRewardedVideo());
+  EXPECT_FALSE(Logged("Reward AppLovin Show Call")) << "offline: not even asked";
+  Hub().Device().SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_TRUE(Ads().ShowRewardedVideo());
+  Seconds(6);
+  EXPECT_EQ(rewards, 2) << "the registered reward callback stays until replaced";
+}
+
 TEST_F(FullscreenAds, AppOpenAfterRewardedFollowsItsPeriod) {
   struct Case {
     std::int64_t period;
