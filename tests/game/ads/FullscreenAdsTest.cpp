@@ -54,45 +54,43 @@ TEST_F(FullscreenAds, PlacementHooksFollowTheirSwitchPair) {
   Ready();
   struct Hook {
     void (ForAds::*show)();
-    bool& isShow;
-    bool& isMax;
+    bool* isShow;
+    bool* isMax;
   };
-  const Hook hooks[] = {
-      {&ForAds::ShowFirstInterstitial, Tesk_AdIDs::isFirstIntersitialShow, Tesk_AdIDs::isFirstIntersitialMax},
-      {&ForAds::ShowSecondInterstitial, Tesk_AdIDs::isSecondIntersitialShow,
-       Tesk_AdIDs::isSecondIntersitialMax},
-      {&ForAds::ShowThirdInterstitial, Tesk_AdIDs::isThirdIntersitialShow, Tesk_AdIDs::isThirdIntersitialMax},
-      {&ForAds::ShowFourthInterstitial, Tesk_AdIDs::isFourthIntersitialShow,
-       Tesk_AdIDs::isFourthIntersitialMax},
-      {&ForAds::ShowFifthInterstitial, Tesk_AdIDs::isFifthIntersitialShow, Tesk_AdIDs::isFifthIntersitialMax},
-      {&ForAds::ShowSixthInterstitial, Tesk_AdIDs::isSixthIntersitialShow, Tesk_AdIDs::isSixthIntersitialMax},
-      {&ForAds::ShowSeventhInterstitial, Tesk_AdIDs::isSeventhIntersitialShow,
-       Tesk_AdIDs::isSeventhIntersitialMax},
-      {&ForAds::ShowEighthInterstitial, Tesk_AdIDs::isEighthIntersitialShow,
-       Tesk_AdIDs::isEighthIntersitialMax},
-      {&ForAds::ShowNinthInterstitial, Tesk_AdIDs::isNinthIntersitialShow, Tesk_AdIDs::isNinthIntersitialMax},
-      {&ForAds::ShowTenthInterstitial, Tesk_AdIDs::isTenthIntersitialShow, Tesk_AdIDs::isTenthIntersitialMax},
-      {&ForAds::ShowCrossInterstitial, Tesk_AdIDs::isCrossIntersitialShow, Tesk_AdIDs::isCrossIntersitialMax},
-      {&ForAds::ShowExitInterstitial, Tesk_AdIDs::isExitIntersitialShow, Tesk_AdIDs::isExitIntersitialMax},
+  using A = Tesk_AdIDs;
+  const std::vector<Hook> hooks = {
+      {&ForAds::ShowFirstInterstitial, &A::isFirstIntersitialShow, &A::isFirstIntersitialMax},
+      {&ForAds::ShowSecondInterstitial, &A::isSecondIntersitialShow, &A::isSecondIntersitialMax},
+      {&ForAds::ShowThirdInterstitial, &A::isThirdIntersitialShow, &A::isThirdIntersitialMax},
+      {&ForAds::ShowFourthInterstitial, &A::isFourthIntersitialShow, &A::isFourthIntersitialMax},
+      {&ForAds::ShowFifthInterstitial, &A::isFifthIntersitialShow, &A::isFifthIntersitialMax},
+      {&ForAds::ShowSixthInterstitial, &A::isSixthIntersitialShow, &A::isSixthIntersitialMax},
+      {&ForAds::ShowSeventhInterstitial, &A::isSeventhIntersitialShow, &A::isSeventhIntersitialMax},
+      {&ForAds::ShowEighthInterstitial, &A::isEighthIntersitialShow, &A::isEighthIntersitialMax},
+      {&ForAds::ShowNinthInterstitial, &A::isNinthIntersitialShow, &A::isNinthIntersitialMax},
+      {&ForAds::ShowTenthInterstitial, &A::isTenthIntersitialShow, &A::isTenthIntersitialMax},
+      {&ForAds::ShowCrossInterstitial, &A::isCrossIntersitialShow, &A::isCrossIntersitialMax},
+      {&ForAds::ShowExitInterstitial, &A::isExitIntersitialShow, &A::isExitIntersitialMax},
   };
+  const bool pairs[4][2] = {{false, true}, {false, false}, {true, true}, {true, false}};
   ForAds* forAds = world->World().Find("Ads")->GetComponent<ForAds>();
   ASSERT_NE(forAds, nullptr);
-  for (std::size_t i = 0; i < std::size(hooks); ++i) {
-    for (auto [show, max] : {std::pair{false, true}, {false, false}, {true, true}, {true, false}}) {
-      hooks[i].isShow = show;
-      hooks[i].isMax = max;
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    for (const auto& pair : pairs) {
+      const bool show = pair[0], max = pair[1];
+      *hooks[i].isShow = show;
+      *hooks[i].isMax = max;
       engine::LogSink::ClearCaptured();
       (forAds->*hooks[i].show)();
-      bool maxFirst = engine::LogSink::Captured().size() > 0 &&
-                      engine::LogSink::Captured().front() == "Inters AppLovin Show Call";
-      bool admobFirst = engine::LogSink::Captured().size() > 0 &&
-                        engine::LogSink::Captured().front() == "QX >> Admob:iad:ShowCall";
+      const auto log = engine::LogSink::Captured();
+      bool maxFirst = !log.empty() && log.front() == "Inters AppLovin Show Call";
+      bool admobFirst = !log.empty() && log.front() == "QX >> Admob:iad:ShowCall";
       EXPECT_EQ(maxFirst, show && max) << "hook " << i << " show " << show << " max " << max;
       EXPECT_EQ(admobFirst, show && !max) << "hook " << i << " show " << show << " max " << max;
-      if (!show) EXPECT_TRUE(engine::LogSink::Captured().empty()) << "hook " << i;
+      if (!show) EXPECT_TRUE(log.empty()) << "hook " << i;
       EXPECT_FALSE(Hub().FullscreenShowing());
     }
-    hooks[i].isShow = hooks[i].isMax = true;
+    *hooks[i].isShow = *hooks[i].isMax = true;
   }
 }
 
@@ -192,6 +190,35 @@ TEST_F(FullscreenAds, MaxInterstitialCloseGrantsPendingRewardAndFollowsWithOneAp
   Seconds(6);
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(Count("Give Reward On Inter Dismissed"), 1);
+}
+
+TEST_F(FullscreenAds, RewardedVideoGrantsItsRewardAndRestoresTheGame) {
+  Ready();
+  int rewards = 0;
+  Ads().ShowRewardedVideo([&rewards] { ++rewards; });
+  EXPECT_TRUE(InOrder({"Reward AppLovin Show Call", "Reward AppLovin Will Display"}));
+  Seconds(1);
+  engine::Time::SetTimeScale(0);
+  engine::AudioListener::pause = true;
+  Seconds(4.5);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_TRUE(InOrder({"FB_Design_rewarded_video_completed_dw", "Rewarded ad received reward",
+                       "FB_Design_rewarded_video_shown_dw", "Rewarded ad dismissed", "Load Reward AppLovin",
+                       "QX >> Admob: AppOpen Ad:ShowCall"}));
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(engine::AudioListener::pause);
+  EXPECT_EQ(Ads().currentOccurrance, 2);
+  EXPECT_FALSE(Logged(">>>>>show addmob app oppen")) << "the close skips the resume app-open";
+
+  Seconds(6);
+  engine::LogSink::ClearCaptured();
+  Hub().Device().SetReachability(engine::NetworkReachability::NotReachable);
+  EXPECT_FALSE(Ads().ShowRewardedVideo());
+  EXPECT_FALSE(Logged("Reward AppLovin Show Call")) << "offline: not even asked";
+  Hub().Device().SetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_TRUE(Ads().ShowRewardedVideo());
+  Seconds(6);
+  EXPECT_EQ(rewards, 2) << "the registered reward callback stays until replaced";
 }
 
 TEST_F(FullscreenAds, AppOpenAfterRewardedFollowsItsPeriod) {

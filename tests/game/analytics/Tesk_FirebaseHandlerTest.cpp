@@ -254,7 +254,10 @@ TEST(ProgramOptions, OfflineAndUnavailableAnalyticsFromTheCommandLine) {
       "--headless --scene AdsTest --frames 200 --fixed-dt 0.02 --offline --data-dir " + data.Path().string(),
       &out);
   EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("QX >> LastFetchStatus.Failure: Error"), std::string::npos) << out;
+  // The scene's connectivity checker finds no network at once and holds game time, so the
+  // analytics start (a delayed call) waits behind the no-internet panel; the ad networks,
+  // which run on real time, report the missing network.
+  EXPECT_EQ(out.find("QX >> initializeFB"), std::string::npos) << out;
   EXPECT_NE(out.find("MaxBanner1 ad failed to load with error code: NoNetwork"), std::string::npos);
   EXPECT_EQ(out.find("local-max-sdk-key"), std::string::npos) << "the SDK key is never logged";
 
