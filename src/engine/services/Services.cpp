@@ -1,12 +1,15 @@
 #include "engine/services/Services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/input/Input.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/services/LocalServices.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -147,6 +150,48 @@ bool ServiceHub::CloseFullscreenAd() {
   return true;
 }
 
+namespace {
+
+struct Rect {
+  Vector2 min, max;
+};
+
+float DpScale() {
+  return std::max(1.0f, static_cast<float>(Screen::Height()) / 360.0f);
+}
+
+// The full-screen ad's close button (overlay pixels, top-left origin).
+Rect CloseButton() {
+  float b = 24 * DpScale();
+  float sw = static_cast<float>(Screen::Width());
+  return {{sw - b - 12, 12}, {sw - 12, 12 + b}};
+}
+
+// Whether the player pressed inside `r` this frame, with the mouse or a finger.
+bool PressedInside(const Rect& r) {
+  auto inside = [&](Vector2 yUp) {
+    Vector2 p{yUp.x, static_cast<float>(Screen::Height()) - yUp.y};
+    return p.x >= r.min.x && p.x <= r.max.x && p.y >= r.min.y && p.y <= r.max.y;
+  };
+  if (Input::GetMouseButtonDown(0) && inside(Input::MousePosition())) return true;
+  for (int i = 0; i < Input::TouchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    if (t.phase == TouchPhase::Began && inside(t.position)) return true;
+  }
+  return false;
+}
+
+// A label centred on a strip, drawn with the UI font when the UI is running.
+void Label(const std::string& text, const Rect& r, float size) {
+  Runtime* rt = Runtime::TryCurrent();
+  auto* ui = rt ? rt->GetSystem<UiSystem>() : nullptr;
+  if (!ui) return;
+  Vector2 centre{(r.min.x + r.max.x) / 2, static_cast<float>(Screen::Height()) - (r.min.y + r.max.y) / 2};
+  ui->DrawScreenText(text, centre, static_cast<int>(size), Color{1, 1, 1, 1});
+}
+
+}  // namespace
+
 void ServiceHub::OnInput() {
   double now = Now();
   auto& timers = impl_->timers;
@@ -160,20 +205,17 @@ void ServiceHub::OnInput() {
   for (auto& t : due) Post(std::move(t.callback));
 
   if (impl_->fullscreenActive) {
+    // Past its countdown the ad has a close button, as on a phone.
+    if (now + 1e-9 >= impl_->fullscreenClosesAt && PressedInside(CloseButton())) {
+      impl_->CloseFullscreen();
+      return;
+    }
     double closeAt = impl_->fullscreenClosesAt + (impl_->runtime.Config().headless ? 0.0 : kWindowCloseGrace);
     if (now + 1e-9 >= closeAt) impl_->CloseFullscreen();
   }
 }
 
 namespace {
-
-struct Rect {
-  Vector2 min, max;
-};
-
-float DpScale() {
-  return std::max(1.0f, static_cast<float>(Screen::Height()) / 360.0f);
-}
 
 // Places a w x h rectangle on the screen by a horizontal (0 left, 1 centre, 2 right) and a
 // vertical (0 top, 1 centre, 2 bottom) anchor.
@@ -240,31 +282,45 @@ void DrawStrip(const Rect& r, Color fill) {
 void ServiceHub::OnRender() {
   float s = DpScale();
   const Color maxColor{0.16f, 0.42f, 0.85f, 1}, admobColor{0.20f, 0.65f, 0.32f, 1};
+  auto strip = [&](const Rect& r, Color fill, const char* label) {
+    DrawStrip(r, fill);
+    Label(label, r, 16 * s);
+  };
   for (const auto& [unit, view] : impl_->max.Banners())
     if (view.state.loaded && view.state.visible)
-      DrawStrip(PlaceMax(view.state.position, 320 * s, 50 * s), maxColor);
+      strip(PlaceMax(view.state.position, 320 * s, 50 * s), maxColor, "MAX banner");
   for (const auto& [unit, view] : impl_->max.MRecs())
     if (view.state.loaded && view.state.visible)
-      DrawStrip(PlaceMax(view.state.position, 300 * s, 250 * s), maxColor);
+      strip(PlaceMax(view.state.position, 300 * s, 250 * s), maxColor, "MAX medium rectangle");
   for (const auto& view : impl_->admob.Views()) {
     if (!view->IsLoaded() || !view->IsVisible()) continue;
     AdMobSize size = view->Size();
     float w = size.width < 0 ? static_cast<float>(Screen::Width()) : size.width * s;
-    DrawStrip(PlaceAdMob(view->Position(), w, size.height * s), admobColor);
+    strip(PlaceAdMob(view->Position(), w, size.height * s), admobColor, "AdMob banner");
   }
   if (impl_->fullscreenActive) {
     float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
     bool isMax = impl_->fullscreen.label.rfind("MAX", 0) == 0;
     Overlay2D::SubmitQuad(0, {0, 0}, {sw, sh}, Color{0.05f, 0.05f, 0.07f, 0.96f});
-    DrawStrip({{sw * 0.15f, sh * 0.2f}, {sw * 0.85f, sh * 0.75f}}, isMax ? maxColor : admobColor);
+    Rect card{{sw * 0.15f, sh * 0.2f}, {sw * 0.85f, sh * 0.75f}};
+    DrawStrip(card, isMax ? maxColor : admobColor);
+    Label(impl_->fullscreen.label, card, 28 * s);
     double total = std::max(1e-6, impl_->fullscreenClosesAt - impl_->fullscreenShownAt);
-    double left = std::clamp((impl_->fullscreenClosesAt - Now()) / total, 0.0, 1.0);
+    double secondsLeft = impl_->fullscreenClosesAt - Now();
+    double left = std::clamp(secondsLeft / total, 0.0, 1.0);
     Overlay2D::SubmitQuad(0, {sw * 0.15f, sh * 0.8f},
                           {sw * (0.15f + 0.7f * static_cast<float>(left)), sh * 0.82f},
                           Color{0.9f, 0.9f, 0.9f, 1});
-    if (left <= 0) {
-      float b = 24 * s;
-      Overlay2D::SubmitQuad(0, {sw - b - 12, 12}, {sw - 12, 12 + b}, Color{0.85f, 0.85f, 0.85f, 1});
+    if (left > 0) {
+      Label("Ad ends in " + std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s",
+            {{sw * 0.15f, sh * 0.83f}, {sw * 0.85f, sh * 0.9f}}, 14 * s);
+    } else {
+      Rect close = CloseButton();
+      Overlay2D::SubmitQuad(0, close.min, close.max, Color{0.85f, 0.85f, 0.85f, 1});
+      Runtime* rt = Runtime::TryCurrent();
+      if (auto* ui = rt ? rt->GetSystem<UiSystem>() : nullptr)
+        ui->DrawScreenText("X", {(close.min.x + close.max.x) / 2, sh - (close.min.y + close.max.y) / 2},
+                           static_cast<int>(18 * s), Color{0.1f, 0.1f, 0.1f, 1});
     }
   }
 }
