@@ -10,6 +10,7 @@
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
+#include "game/core/Collaborators.h"
 #include "game/core/FieldHelpers.h"
 
 namespace Varkhold {
@@ -151,6 +152,10 @@ void Ads_Manager::Awake() {
   }
   instance = this;
   engine::DontDestroyOnLoad(gameObject);
+  // Gameplay asks for interstitials through the shared entry points (restart, menu, next level).
+  Collaborators::ads.ShowInterstitial = [] {
+    if (instance) instance->ShowInterstitial();
+  };
   adsStatus = AdType::Ads;
   if (device.SystemMemorySizeMB() <= kLowMemoryMB) device.SetQualityLevel(0, true);
   ToAdmobSize(_AdmobBannerSize, bannerSize);
@@ -170,6 +175,7 @@ void Ads_Manager::Start() {
 }
 
 void Ads_Manager::OnDestroy() {
+  if (instance.Get() == this) Collaborators::ads.ShowInterstitial = nullptr;
   engine::ServiceHub* hub = engine::Services::TryHub();
   if (!hub) return;
   engine::MaxNetwork& max = hub->Max();

@@ -3,6 +3,7 @@
 #include "engine/app/Dump.h"
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/AdsFixture.h"
+#include "game/core/Collaborators.h"
 
 namespace {
 
@@ -334,6 +335,23 @@ TEST_F(AdsManager, SceneMaySetSettingsButNotRunTimeState) {
   auto errors = world->Rt().scenes.LoadNow(0);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].Message().find("process-wide state"), std::string::npos) << errors[0].Message();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsManager, GameplayReachesTheInterstitialOnlyWhileTheManagerLives) {
+  Hub();
+  Launch();
+  Seconds(1);
+  ASSERT_TRUE(Varkhold::Collaborators::ads.ShowInterstitial);
+  Varkhold::Collaborators::Call(Varkhold::Collaborators::ads.ShowInterstitial);
+  EXPECT_TRUE(Logged("Inters AppLovin Show Call"));
+
+  engine::Destroy(&Ads().gameObject);
+  world->Step();
+  EXPECT_FALSE(Varkhold::Collaborators::ads.ShowInterstitial) << "no instance, no call";
 }
 
 }  // namespace
