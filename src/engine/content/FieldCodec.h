@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -60,6 +61,19 @@ struct FieldCodec<int> {
     }
   }
   static nlohmann::json Write(const int& v) { return v; }
+};
+
+// Unsigned 64-bit values: mostly run-time handles (a sequence's SequenceHandle) shown by --dump.
+template <>
+struct FieldCodec<std::uint64_t> {
+  static std::string TypeName() { return "uint64"; }
+  static void Read(const nlohmann::json& j, std::uint64_t& v, LoadContext& ctx) {
+    if (j.is_number_unsigned() || (j.is_number_integer() && j.get<long long>() >= 0))
+      v = j.get<std::uint64_t>();
+    else
+      ctx.Error("expected a non-negative integer, got " + JsonKind(j));
+  }
+  static nlohmann::json Write(const std::uint64_t& v) { return v; }
 };
 
 template <>

@@ -16,6 +16,8 @@ void AdTimer::Register(engine::TypeBuilder<AdTimer>& t) {
       .Field("timerText", &AdTimer::timerText)
       .Field("adBreakPanel", &AdTimer::adBreakPanel)
       .Field("isTimerStopped", &AdTimer::isTimerStopped)
+      .Field("currentTime", &AdTimer::currentTime)
+      .Field("timerRoutine", &AdTimer::timerRoutine)
       .Op("StartAdTimer", &AdTimer::StartAdTimer)
       .Op("StopAdTimer", &AdTimer::StopAdTimer)
       .Op("OpenPanel", &AdTimer::OpenPanel)
