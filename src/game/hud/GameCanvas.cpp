@@ -308,24 +308,25 @@ void GameCanvas::StopUseButtonAnimation() {
   }
 }
 
-void GameCanvas::UseButton_Down() {
+namespace {
+// The current interactable when it is used by pressing and holding, else nullptr.
+engine::Component* PressAndHoldItem() {
   HeroPlayer_Script* hero = Hero();
-  if (!hero || !hero->currentInteractable) return;
+  if (!hero || !hero->currentInteractable) return nullptr;
   engine::Component& item = *hero->currentInteractable;
   if (Collaborators::Ask(Collaborators::items.interactionType, -1, item) !=
       static_cast<int>(InteractionType::PressAndHold))
-    return;
-  Collaborators::Call(Collaborators::items.StartHoldUse, item);
+    return nullptr;
+  return &item;
+}
+}  // namespace
+
+void GameCanvas::UseButton_Down() {
+  if (engine::Component* item = PressAndHoldItem()) Collaborators::Call(Collaborators::items.StartHoldUse, *item);
 }
 
 void GameCanvas::UseButton_Up() {
-  HeroPlayer_Script* hero = Hero();
-  if (!hero || !hero->currentInteractable) return;
-  engine::Component& item = *hero->currentInteractable;
-  if (Collaborators::Ask(Collaborators::items.interactionType, -1, item) !=
-      static_cast<int>(InteractionType::PressAndHold))
-    return;
-  Collaborators::Call(Collaborators::items.StopHoldUse, item);
+  if (engine::Component* item = PressAndHoldItem()) Collaborators::Call(Collaborators::items.StopHoldUse, *item);
 }
 
 // ---- Fire/hit button ----------------------------------------------------------------------------------
