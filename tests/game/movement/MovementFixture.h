@@ -17,7 +17,7 @@ using level_testing::json;
 
 class MovementFixture : public level_testing::LevelFixture {
  protected:
-  void LaunchWalker(json rules = json::object(), bool floor = true) {
+  void LaunchWalker(json rules = json::object(), bool floor = true, json joystick = nullptr) {
     // 60 frames a second: sprint drain then steps past zero rather than landing on it.
     world.reset();
     world = std::make_unique<testing_support::TestWorld>(level_testing::kBuild, 1.0 / 60);
@@ -27,8 +27,10 @@ class MovementFixture : public level_testing::LevelFixture {
     level_testing::LevelSetup setup;
     setup.rules = {{"controllerType", "Mobile"}, {"canSprint", true}, {"canJump", true}, {"canCrouch", true}};
     for (auto& [k, v] : rules.items()) setup.rules[k] = v;
-    setup.extraObjects.push_back(
-        {{"id", "stick"}, {"name", "Stick"}, {"components", json::array({{{"type", "SimpleJoystick"}}})}});
+    if (joystick.is_null())
+      joystick = {
+          {"id", "stick"}, {"name", "Stick"}, {"components", json::array({{{"type", "SimpleJoystick"}}})}};
+    setup.extraObjects.push_back(joystick);
     if (floor)
       setup.extraObjects.push_back(
           {{"id", "floor"},
