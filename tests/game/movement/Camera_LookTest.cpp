@@ -110,4 +110,20 @@ TEST_F(Look, ServesTheSharedCameraEntriesWhileItLives) {
   EXPECT_FALSE(Camera_Look::Instance);
 }
 
+TEST_F(Look, HandsSitAtTheirPointAndTurnTowardsTheAimWithALag) {
+  LaunchLook();
+  auto* hands = Object("hands")->AddComponent<Varkhold::FPS_HandRotator>();
+  hands->positionTarget = head;
+  hands->target = Object("floor");  // down and away from the view target
+  world->Step();
+  EXPECT_NEAR(glm::distance(Object("hands")->transform.Position(), head->transform.Position()), 0, 1e-4);
+  const engine::Vector3 down =
+      glm::normalize(Object("floor")->transform.Position() - head->transform.Position());
+  float last = glm::dot(Object("hands")->transform.Forward(), down);
+  EXPECT_LT(last, 0.99f);  // lagging: not there after one frame
+  for (int frame = 0; frame < 120; ++frame) world->Step();
+  EXPECT_GT(glm::dot(Object("hands")->transform.Forward(), down), 0.99f);
+  EXPECT_EQ(Varkhold::FPS_HandRotator::Instance.Get(), hands);
+}
+
 }  // namespace
