@@ -2,6 +2,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/movement/MovementFixture.h"
+#include "game/movement/UseButtonMobile.h"
 
 namespace {
 
@@ -159,6 +160,28 @@ TEST_F(Controls, TouchpadReleasedMidSwipeGlidesWithInertiaOrStopsWithout) {
   EXPECT_EQ(pad.VerticalValue, 0);
   pad.OnPointerUp(drag);
   EXPECT_EQ(pad.HorizontalValue, 0);
+}
+
+TEST_F(Controls, UseButtonLetsACarriedBoxGoBeforeUsingWhatIsInReach) {
+  LaunchControls();
+  namespace C = Varkhold::Collaborators;
+  std::vector<engine::Component*> used;
+  engine::Component* box = nullptr;
+  C::items.Interact = [&](engine::Component& item) { used.push_back(&item); };
+  C::items.LastHeldBox = [&] { return box; };
+  auto* button = Object("UseButton")->AddComponent<UseButtonMobile>();
+  engine::Component* inReach = Object("cp0")->GetComponent<engine::Collider>();
+  engine::Component* carried = Object("crate")->GetComponent<engine::Collider>();
+
+  button->OnUseButtonPressed();  // nothing in reach
+  Hero().currentInteractable = inReach;
+  Hero().isHoldingBox = true;  // but no box remembered: the item in reach
+  button->OnUseButtonPressed();
+  box = carried;
+  button->OnUseButtonPressed();
+  Hero().isHoldingBox = false;
+  button->OnUseButtonPressed();
+  EXPECT_EQ(used, (std::vector<engine::Component*>{inReach, carried, inReach}));
 }
 
 }  // namespace
