@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/movement/MovementFixture.h"
 
@@ -88,6 +89,38 @@ TEST_F(Walker, LevelRulesGateJumpCrouchAndSprint) {
   EXPECT_TRUE(controller->canJump);
   EXPECT_FALSE(controller->isCrouching);
   EXPECT_FALSE(controller->isSprinting);
+}
+
+TEST_F(Walker, KeyboardSprintIsHeldWithShiftAndKeysActOnRelease) {
+  LaunchWalker({{"controllerType", "PcAndConsole"}});
+  engine::InstallInput(world->Rt());
+  using engine::InputFeed;
+  using engine::KeyCode;
+  InputFeed::KeyDown(KeyCode::W);
+  InputFeed::KeyDown(KeyCode::LeftShift);
+  Seconds(1);
+  EXPECT_TRUE(controller->isSprinting);
+  EXPECT_NEAR(HorizontalSpeed(), 6, 0.05);
+  InputFeed::KeyUp(KeyCode::LeftShift);
+  world->Step();
+  EXPECT_FALSE(controller->isSprinting);
+
+  InputFeed::KeyDown(KeyCode::Space);
+  InputFeed::KeyDown(KeyCode::LeftControl);
+  world->Step();
+  EXPECT_TRUE(controller->canJump);
+  EXPECT_FALSE(controller->isCrouching);
+  InputFeed::KeyUp(KeyCode::Space);
+  InputFeed::KeyUp(KeyCode::LeftControl);
+  world->Step();
+  EXPECT_FALSE(controller->canJump);
+  EXPECT_TRUE(controller->isCrouching);
+  InputFeed::KeyDown(KeyCode::RightControl);
+  world->Step();
+  InputFeed::KeyUp(KeyCode::RightControl);
+  world->Step();
+  EXPECT_FALSE(controller->isCrouching);
+  EXPECT_FLOAT_EQ(controller->originalHeight, 2);
 }
 
 class Push : public MovementFixture {
