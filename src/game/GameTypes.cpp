@@ -17,6 +17,11 @@
 #include "game/level/LevelCompleteTrigger.h"
 #include "game/level/PlayerLevelManager.h"
 #include "game/level/SaverScript.h"
+#include "game/movement/Camera_Look.h"
+#include "game/movement/FirstPerson_Controller.h"
+#include "game/movement/SimpleJoystick.h"
+#include "game/movement/Touchpad.h"
+#include "game/movement/UseButtonMobile.h"
 
 namespace Varkhold {
 
@@ -39,6 +44,13 @@ void RegisterGameTypes() {
   registry.Add<::PlayerLevelManager>("PlayerLevelManager");
   registry.Add<HeroPlayer_Script>("HeroPlayer_Script");
   registry.Add<GameCanvas>("GameCanvas");
+  registry.Add<Camera_Look>("Camera_Look");
+  registry.Add<FPS_HandRotator>("FPS_HandRotator");
+  registry.Add<FirstPerson_Controller>("FirstPerson_Controller");
+  registry.Add<BasicRigid_BodyPush>("BasicRigid_BodyPush");
+  registry.Add<SimpleJoystick>("SimpleJoystick");
+  registry.Add<Touchpad>("Touchpad");
+  registry.Add<::UseButtonMobile>("UseButtonMobile");
 }
 
 }  // namespace Varkhold

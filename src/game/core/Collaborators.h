@@ -57,8 +57,10 @@ struct Items {
   std::function<int(engine::Component&)> interactionType;
   std::function<void(engine::Component&)> StartHoldUse;
   std::function<void(engine::Component&)> StopHoldUse;
-  std::function<void(engine::Component&)> Hide;    // Hide_Script.Hide
-  std::function<void(engine::Component&)> Unread;  // Note_Script.Unread
+  std::function<void(engine::Component&)> Interact;  // Item_Script.Interact
+  std::function<engine::Component*()> LastHeldBox;   // Item_Script.LastHeldBox, or nullptr
+  std::function<void(engine::Component&)> Hide;      // Hide_Script.Hide
+  std::function<void(engine::Component&)> Unread;    // Note_Script.Unread
   // Removes Item_Script and Ladder_Script from a placed ladder and sets its isPut.
   std::function<void(engine::GameObject&)> placeLadder;
 };

@@ -1,5 +1,6 @@
 #include "game/level/GameManager.h"
 
+#include "engine/app/Runtime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
@@ -36,6 +37,14 @@ void GameManager::Register(engine::TypeBuilder<GameManager>& t) {
 
 void GameManager::Awake() {
   Instance = this;
+  // The command line may choose the input scheme for a run, over the scene's choice.
+  if (engine::Runtime* rt = engine::Runtime::TryCurrent()) {
+    const std::string& forced = rt->Config().app.controller;
+    if (forced == "mobile")
+      controllerType = ControllerType::Mobile;
+    else if (forced == "pc")
+      controllerType = ControllerType::PcAndConsole;
+  }
 }
 
 void GameManager::Start() {
