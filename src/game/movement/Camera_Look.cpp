@@ -29,7 +29,12 @@ void Camera_Look::Register(engine::TypeBuilder<Camera_Look>& t) {
       .Field("useRMBToAim", &C::useRMBToAim)
       .Field("h", &C::h)
       .Field("v", &C::v)
-      .Field("fCamShakeImpulse", &C::fCamShakeImpulse);
+      .Field("fCamShakeImpulse", &C::fCamShakeImpulse)
+      .Field("newPosition", &C::newPosition)
+      .Field("newRotation", &C::newRotation)
+      .Field("smoothRotation", &C::smoothRotation)
+      .Field("cameraTransform", &C::cameraTransform)
+      .Field("camera", &C::camera);
 }
 
 float Camera_Look::ClampAngle(float angle, float min, float max) {

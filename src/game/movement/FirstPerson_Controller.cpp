@@ -57,7 +57,14 @@ void FirstPerson_Controller::Register(engine::TypeBuilder<FirstPerson_Controller
       .Field("Stamina", &F::Stamina)
       .Op("Jump", &F::Jump)
       .Op("Crouch", &F::Crouch)
-      .Op("Sprint", &F::Sprint);
+      .Op("Sprint", &F::Sprint)
+      .Field("_speed", &F::_speed)
+      .Field("_verticalVelocity", &F::_verticalVelocity)
+      .Field("_terminalVelocity", &F::_terminalVelocity)
+      .Field("_controller", &F::_controller)
+      .Field("originalHeight", &F::originalHeight)
+      .Field("_input", &F::_input)
+      .Field("_input_look", &F::_input_look);
 }
 
 void FirstPerson_Controller::Start() {

@@ -40,7 +40,14 @@ void SimpleJoystick::Register(engine::TypeBuilder<SimpleJoystick>& t) {
       .Field("Stick", &J::Stick)
       .Field("TouchZone", &J::TouchZone)
       .Field("HorizontalValue", &J::HorizontalValue)
-      .Field("VerticalValue", &J::VerticalValue);
+      .Field("VerticalValue", &J::VerticalValue)
+      .Field("CurrentEventCamera", &J::CurrentEventCamera)
+      .Field("_initialStickPosition", &J::_initialStickPosition)
+      .Field("_intermediateStickPosition", &J::_intermediateStickPosition)
+      .Field("_initialBasePosition", &J::_initialBasePosition)
+      .Field("_baseTransform", &J::_baseTransform)
+      .Field("_stickTransform", &J::_stickTransform)
+      .Field("_oneOverMovementRange", &J::_oneOverMovementRange);
 }
 
 void SimpleJoystick::Awake() {

@@ -22,7 +22,7 @@ class SimpleJoystick final : public engine::Component,
  public:
   static inline engine::Ref<SimpleJoystick> Instance;
 
-  engine::Camera* CurrentEventCamera = nullptr;
+  engine::Ref<engine::Camera> CurrentEventCamera;
   float MovementRange = 50;
   bool HideOnRelease = false;
   bool MoveBase = true;

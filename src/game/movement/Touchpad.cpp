@@ -19,7 +19,10 @@ void Touchpad::Register(engine::TypeBuilder<Touchpad>& t) {
       .Field("Friction", &P::Friction)
       .Field("HorizontalValue", &P::HorizontalValue)
       .Field("VerticalValue", &P::VerticalValue)
-      .Field("ControlMoveAxis", &P::ControlMoveAxis);
+      .Field("ControlMoveAxis", &P::ControlMoveAxis)
+      .Field("CurrentEventCamera", &P::CurrentEventCamera)
+      .Field("_lastDragFrameNumber", &P::_lastDragFrameNumber)
+      .Field("_isCurrentlyTweaking", &P::_isCurrentlyTweaking);
 }
 
 void Touchpad::Awake() {

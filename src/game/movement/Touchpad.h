@@ -17,7 +17,7 @@ class Touchpad final : public engine::Component,
  public:
   static inline engine::Ref<Touchpad> Instance;
 
-  engine::Camera* CurrentEventCamera = nullptr;
+  engine::Ref<engine::Camera> CurrentEventCamera;
   bool PreserveInertia = true;
   float Friction = 3;
   float HorizontalValue = 0;
