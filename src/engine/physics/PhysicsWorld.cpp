@@ -909,15 +909,24 @@ Vector3 PhysicsWorld::Velocity(const Rigidbody& body) const {
   return FromBt(s->record->rigid->getLinearVelocity());
 }
 
-void PhysicsWorld::SetVelocity(Rigidbody& body, const Vector3& v) {
-  PhysicsSlot* s = body.slot_;
-  body.velocity_ = v;
+namespace {
+// Applies a velocity through one of btRigidBody's setters, after the body's settings are picked
+// up; a kinematic body keeps the value for when it turns dynamic. A moving body is woken.
+template <class WorldImpl>
+void ApplyVelocity(WorldImpl& impl, PhysicsSlot* s, const Vector3& v,
+                   void (btRigidBody::*set)(const btVector3&)) {
   if (!s) return;
-  impl_->SyncRecord(*s->record);
+  impl.SyncRecord(*s->record);
   if (auto& rb = s->record->rigid; rb && !s->record->kinematic) {
-    rb->setLinearVelocity(ToBt(v));
+    ((*rb).*set)(ToBt(v));
     if (glm::length(v) > 0) rb->activate(true);
   }
+}
+}  // namespace
+
+void PhysicsWorld::SetVelocity(Rigidbody& body, const Vector3& v) {
+  body.velocity_ = v;
+  ApplyVelocity(*impl_, body.slot_, v, &btRigidBody::setLinearVelocity);
 }
 
 Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& body) const {
@@ -927,14 +936,8 @@ Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& body) const {
 }
 
 void PhysicsWorld::SetAngularVelocity(Rigidbody& body, const Vector3& v) {
-  PhysicsSlot* s = body.slot_;
   body.angularVelocity_ = v;
-  if (!s) return;
-  impl_->SyncRecord(*s->record);
-  if (auto& rb = s->record->rigid; rb && !s->record->kinematic) {
-    rb->setAngularVelocity(ToBt(v));
-    if (glm::length(v) > 0) rb->activate(true);
-  }
+  ApplyVelocity(*impl_, body.slot_, v, &btRigidBody::setAngularVelocity);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
