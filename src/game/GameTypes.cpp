@@ -9,11 +9,17 @@
 #include "game/ads/ShowMediumBanner.h"
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
+#include "game/atmosphere/Blink_Effect.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
+#include "game/interaction/Containers.h"
+#include "game/interaction/Door_Script.h"
+#include "game/interaction/Hide_Script.h"
+#include "game/interaction/Item_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/level/Inventory_Manager.h"
 #include "game/level/LevelCompleteTrigger.h"
 #include "game/level/PlayerLevelManager.h"
 #include "game/level/SaverScript.h"
@@ -22,6 +28,7 @@
 #include "game/movement/SimpleJoystick.h"
 #include "game/movement/Touchpad.h"
 #include "game/movement/UseButtonMobile.h"
+#include "game/weapons/FlashLight_Script.h"
 
 namespace Varkhold {
 
@@ -51,6 +58,19 @@ void RegisterGameTypes() {
   registry.Add<SimpleJoystick>("SimpleJoystick");
   registry.Add<Touchpad>("Touchpad");
   registry.Add<::UseButtonMobile>("UseButtonMobile");
+  registry.Add<Inventory_Manager>("Inventory_Manager");
+  registry.Add<Item_Script>("Item_Script");
+  registry.Add<Key_Script>("Key_Script");
+  registry.Add<Door_Script>("Door_Script");
+  registry.Add<Door_Script1>("Door_Script1");
+  registry.Add<Drawer_Script>("Drawer_Script");
+  registry.Add<Cabinet_Script>("Cabinet_Script");
+  registry.Add<Chest_Script>("Chest_Script");
+  registry.Add<Box_Script>("Box_Script");
+  registry.Add<Hide_Script>("Hide_Script");
+  registry.Add<Ladder_Script>("Ladder_Script");
+  registry.Add<Blink_Effect>("Blink_Effect");
+  registry.Add<FlashLight_Script>("FlashLight_Script");
 }
 
 }  // namespace Varkhold
