@@ -18,6 +18,7 @@
 #include "game/frontend/AudioManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/movement/UseButtonMobile.h"
 
 namespace Varkhold {
 
@@ -172,6 +173,7 @@ void GameCanvas::Awake() {
 }
 
 void GameCanvas::Update() {
+  KeyboardControls();
   if (isDroppingSomething) return;
   CheckForInteractable();
   if (Rules() && Rules()->canPlayerEscapeByClickEnough && IsShown(Panel_ClickToEscape) && Image_ClickToEscape)
@@ -321,12 +323,38 @@ engine::Component* PressAndHoldItem() {
 }
 }  // namespace
 
+// With keyboard and mouse the pointer is locked and the on-screen controls are hidden, so keys
+// stand in for them: E for the use button (pressed, held, released; it also closes a note,
+// as the note's label says) and Tab for the inventory button. Without Tab a keyboard player
+// could never take a key into his hands.
+void GameCanvas::KeyboardControls() {
+  if (!Rules() || !KeyboardAndMouse()) return;
+  using engine::Input;
+  using engine::KeyCode;
+  if (Input::GetKeyDown(KeyCode::Tab) && !IsShown(Panel_Note)) {
+    Click_Inventory();
+    return;
+  }
+  if (IsShown(Panel_Inventory)) return;
+  if (Input::GetKeyDown(KeyCode::E) && !IsShown(Panel_Note)) UseButton_Down();
+  if (!Input::GetKeyUp(KeyCode::E)) return;
+  if (IsShown(Panel_Note)) {
+    Hide_Note();
+  } else if (PressAndHoldItem()) {
+    UseButton_Up();
+  } else {
+    UseButtonMobile::Press();
+  }
+}
+
 void GameCanvas::UseButton_Down() {
-  if (engine::Component* item = PressAndHoldItem()) Collaborators::Call(Collaborators::items.StartHoldUse, *item);
+  if (engine::Component* item = PressAndHoldItem())
+    Collaborators::Call(Collaborators::items.StartHoldUse, *item);
 }
 
 void GameCanvas::UseButton_Up() {
-  if (engine::Component* item = PressAndHoldItem()) Collaborators::Call(Collaborators::items.StopHoldUse, *item);
+  if (engine::Component* item = PressAndHoldItem())
+    Collaborators::Call(Collaborators::items.StopHoldUse, *item);
 }
 
 // ---- Fire/hit button ----------------------------------------------------------------------------------

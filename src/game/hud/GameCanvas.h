@@ -140,6 +140,7 @@ class GameCanvas final : public engine::Component {
 
  private:
   engine::Text* WarningText() const;
+  void KeyboardControls();
 };
 
 // Shows or hides a HUD object; an unset reference is skipped.

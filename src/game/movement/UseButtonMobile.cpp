@@ -9,6 +9,10 @@ void UseButtonMobile::Register(engine::TypeBuilder<UseButtonMobile>& t) {
 }
 
 void UseButtonMobile::OnUseButtonPressed() {
+  Press();
+}
+
+void UseButtonMobile::Press() {
   using namespace Varkhold;
   HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero) return;

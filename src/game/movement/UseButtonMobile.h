@@ -10,4 +10,6 @@ class UseButtonMobile final : public engine::Component {
   static void Register(engine::TypeBuilder<UseButtonMobile>& t);
 
   void OnUseButtonPressed();
+  // The same press without a button (the keyboard's use key).
+  static void Press();
 };

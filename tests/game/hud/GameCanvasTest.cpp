@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -304,6 +305,67 @@ TEST_F(Canvas, TapsDoNothingWhenEscapingIsSwitchedOff) {
   Seconds(1);
   EXPECT_FLOAT_EQ(Fill("Image_ClickToEscape"), 0.5f);
   EXPECT_TRUE(Hero().isCaughtByEnemy);
+}
+
+}  // namespace
+
+namespace {
+
+class Keys : public Canvas {
+ protected:
+  Keys() { engine::InstallInput(world->Rt()); }
+  void Tap(engine::KeyCode key) {
+    engine::InputFeed::KeyDown(key);
+    world->Step(1);
+    engine::InputFeed::KeyUp(key);
+    world->Step(1);
+  }
+};
+
+TEST_F(Keys, StandInForTheHiddenControlsInKeyboardPlay) {
+  LaunchCanvas();
+  int uses = 0;
+  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
+  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+
+  Tap(engine::KeyCode::Tab);
+  EXPECT_TRUE(inventoryOpen);
+  EXPECT_TRUE(Shown("Panel_Inventory"));
+  Tap(engine::KeyCode::E);
+  EXPECT_EQ(uses, 0) << "no use while the inventory is open";
+  Tap(engine::KeyCode::Tab);
+  EXPECT_FALSE(inventoryOpen);
+
+  engine::InputFeed::KeyDown(engine::KeyCode::E);
+  world->Step(1);
+  EXPECT_EQ(uses, 0) << "the use acts on release, as a button's click does";
+  // Nothing is under the use ray here, so the HUD forgets the interactable every frame.
+  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  engine::InputFeed::KeyUp(engine::KeyCode::E);
+  world->Step(1);
+  EXPECT_EQ(uses, 1);
+
+  int unread = 0;
+  Varkhold::Collaborators::items.Unread = [&](engine::Component&) { ++unread; };
+  Hud().CurrentNote = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Hud().Show_Note("It watches.");
+  Tap(engine::KeyCode::Tab);
+  EXPECT_FALSE(inventoryOpen) << "no inventory over a note";
+  Tap(engine::KeyCode::E);
+  EXPECT_EQ(unread, 1);
+  EXPECT_FALSE(Shown("Panel_Note"));
+  EXPECT_EQ(uses, 1) << "closing the note is not also a use";
+}
+
+TEST_F(Keys, DoNothingWithTouchControls) {
+  LaunchCanvas("Mobile");
+  int uses = 0;
+  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
+  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Tap(engine::KeyCode::Tab);
+  Tap(engine::KeyCode::E);
+  EXPECT_FALSE(inventoryOpen);
+  EXPECT_EQ(uses, 0);
 }
 
 }  // namespace
