@@ -10,6 +10,10 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
+#include "game/atmosphere/Empty_Graphics.h"
+#include "game/atmosphere/Flickable_Object.h"
+#include "game/atmosphere/Light_Flicker.h"
+#include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -70,6 +74,10 @@ void RegisterGameTypes() {
   registry.Add<Hide_Script>("Hide_Script");
   registry.Add<Ladder_Script>("Ladder_Script");
   registry.Add<Blink_Effect>("Blink_Effect");
+  registry.Add<Flickable_Object>("Flickable_Object");
+  registry.Add<Light_Flicker>("Light_Flicker");
+  registry.Add<Thunder_Manager>("Thunder_Manager");
+  registry.Add<Empty_Graphics>("Empty_Graphics");
   registry.Add<FlashLight_Script>("FlashLight_Script");
 }
 

@@ -1,6 +1,6 @@
 // Entry points into gameplay components that the level, the player and the HUD call through
 // those components' single instances (camera look, inventory, weapons, flashlight, items,
-// hiding places, notes, ladders, interstitials).
+// hiding places, notes, ladders, interstitials, demons).
 //
 // - Each of those components fills its group here when it is created and clears it when it
 //   is destroyed, so an empty entry means that no instance is live.
@@ -69,6 +69,11 @@ struct Ads {
   std::function<void()> ShowInterstitial;
 };
 
+struct Demons {
+  // Demon_Script.GetDamageByFlashlight on that object; false when it carries no demon.
+  std::function<bool(engine::GameObject&, float)> damageDemon;
+};
+
 inline CameraLook cameraLook;
 inline Inventory inventory;
 inline Weapon pistol;
@@ -76,6 +81,7 @@ inline Weapon bat;
 inline FlashLight flashLight;
 inline Items items;
 inline Ads ads;
+inline Demons demons;
 
 template <class Fn, class... Args>
 void Call(const Fn& fn, Args&&... args) {
@@ -96,6 +102,7 @@ inline void ResetAll() {
   flashLight = {};
   items = {};
   ads = {};
+  demons = {};
 }
 
 }  // namespace Varkhold::Collaborators

@@ -1,9 +1,193 @@
 #include "game/weapons/FlashLight_Script.h"
 
+#include <algorithm>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/input/Input.h"
+#include "engine/physics/LayerMaskCodec.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "game/core/Collaborators.h"
+#include "game/core/GameEnums.h"
+#include "game/frontend/AudioManager.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
+
 namespace Varkhold {
 
-void FlashLight_Script::Register(engine::TypeBuilder<FlashLight_Script>&) {}
-void FlashLight_Script::Grabbed() {}
-void FlashLight_Script::FlashLight_Decision(bool) {}
+namespace {
+
+constexpr float kRayLength = 5;
+// Upward first: positive pitch looks down.
+constexpr float kRayPitches[] = {-20, -10, 0, 10, 20};
+constexpr int kRightMouseButton = 1;
+
+bool KeyboardPlay() {
+  return !GameManager::Instance || GameManager::Instance->controllerType == ControllerType::PcAndConsole;
+}
+
+bool BlueModeAllowed() {
+  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
+}
+
+void PlayClick() {
+  if (AudioManager::Instance) AudioManager::Instance->Play_Flashlight_Open();
+}
+
+// The blue rays' last hit, for --dump; it is run-time state a scene may not set.
+void RegisterHitField(engine::TypeBuilder<FlashLight_Script>& t) {
+  engine::FieldInfo field;
+  field.name = "hit";
+  field.typeName = [] { return std::string("RaycastHit"); };
+  field.read = [](engine::Component&, const nlohmann::json&, engine::LoadContext& ctx) {
+    ctx.Error("\"hit\" is the blue rays' last hit, kept at run time; remove it from the scene");
+  };
+  field.write = [](const engine::Component& c) -> nlohmann::json {
+    const engine::RaycastHit& h = static_cast<const FlashLight_Script&>(c).hit;
+    const engine::GameObject* go = h.gameObject();
+    return {{"gameObject", go ? nlohmann::json(go->name) : nlohmann::json(nullptr)},
+            {"point", engine::FieldCodec<engine::Vector3>::Write(h.point)},
+            {"distance", h.distance}};
+  };
+  t.Info().fields.push_back(std::move(field));
+}
+
+}  // namespace
+
+void FlashLight_Script::Register(engine::TypeBuilder<FlashLight_Script>& t) {
+  using F = FlashLight_Script;
+  t.Field("isGrabbed", &F::isGrabbed).Field("Light", &F::Light).Field("BlueBattery", &F::BlueBattery);
+  t.Field("DamageRate", &F::DamageRate).Field("BatterySpendNumber", &F::BatterySpendNumber);
+  RegisterHitField(t);
+  t.Field("audioSource", &F::audioSource)
+      .Field("aimPoint", &F::aimPoint)
+      .Field("layerMask", &F::layerMask)
+      .Field("isOn", &F::isOn)
+      .Op("Grabbed", &F::Grabbed)
+      .Op("FlashLight_Decision", &F::FlashLight_Decision)
+      .Op("PlayAudioBlueLight", &F::PlayAudioBlueLight)
+      .Op("StopAudioBlueLight", &F::StopAudioBlueLight);
+}
+
+void FlashLight_Script::Awake() {
+  Instance = this;
+  auto& seam = Collaborators::flashLight;
+  seam.FlashLight_Decision = [](bool on) {
+    if (Instance) Instance->FlashLight_Decision(on);
+  };
+  seam.lightEnabled = [] {
+    engine::Light* beam = Instance ? Instance->Beam() : nullptr;
+    return beam && beam->IsEnabled();
+  };
+  seam.BlueBattery = [] { return Instance ? Instance->BlueBattery : 0.0f; };
+  seam.setLightColor = [](engine::Color color) {
+    if (engine::Light* beam = Instance ? Instance->Beam() : nullptr) beam->color = color;
+  };
+  seam.setLightIntensity = [](float intensity) {
+    if (engine::Light* beam = Instance ? Instance->Beam() : nullptr) beam->intensity = intensity;
+  };
+  seam.stopHum = [] {
+    if (Instance) Instance->StopAudioBlueLight();
+  };
+}
+
+void FlashLight_Script::OnDestroy() {
+  if (Instance.Get() != this) return;
+  Collaborators::flashLight = {};
+  Instance = nullptr;
+}
+
+void FlashLight_Script::Start() {
+  if (auto* own = GetComponent<engine::Light>()) Light = own;
+}
+
+// The pick-up switches the beam through the HUD before this component's first frame.
+engine::Light* FlashLight_Script::Beam() {
+  if (!Light) Light = GetComponent<engine::Light>();
+  return Light.Get();
+}
+
+void FlashLight_Script::Grabbed() {
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) {
+    if (KeyboardPlay())
+      hud->StartSequence(hud->ShowHintInTime("Press F for Flashlight!"));
+    else
+      hud->Activate_FlashLightButton();
+  }
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) {
+    SetShown(hero->FPSHands, true);
+    if (!IsShown(hero->Hand_Pistol) && !IsShown(hero->Hand_Baseball)) SetShown(hero->Hand_FlashLight, true);
+  }
+  isGrabbed = true;
+}
+
+void FlashLight_Script::FlashLight_Decision(bool decision) {
+  if (engine::Light* beam = Beam()) beam->SetEnabled(decision);
+  if (BlueModeAllowed() && GameCanvas::Instance)
+    SetShown(GameCanvas::Instance->Indicator_BlueLight, decision);
+}
+
+void FlashLight_Script::PlayAudioBlueLight() {
+  if (audioSource) audioSource->Play();
+}
+
+void FlashLight_Script::StopAudioBlueLight() {
+  if (audioSource) audioSource->Stop();
+}
+
+void FlashLight_Script::Update() {
+  if (!isGrabbed || !KeyboardPlay() || Collaborators::Ask(Collaborators::inventory.isInventoryOpened, false))
+    return;
+  if (engine::Input::GetKeyUp(engine::KeyCode::F)) {
+    isOn = !isOn;
+    FlashLight_Decision(isOn);
+    // Switching on clicks twice at once, switching off once.
+    if (isOn) PlayClick();
+    PlayClick();
+  }
+  GameCanvas* hud = GameCanvas::Instance.Get();
+  if (!hud || !BlueModeAllowed()) return;
+  if (engine::Input::GetMouseButtonDown(kRightMouseButton))
+    hud->FlashLight_BlueEffect_Down();
+  else if (engine::Input::GetMouseButtonUp(kRightMouseButton))
+    hud->FlashLight_BlueEffect_Up();
+}
+
+void FlashLight_Script::LateUpdate() {
+  if (!isGrabbed) return;
+  GameCanvas* hud = GameCanvas::Instance.Get();
+  const float dt = engine::Time::DeltaTime();
+  if (hud && hud->isFlashBlueNow && BlueBattery > 0) {
+    BlueBattery = std::max(0.0f, BlueBattery - dt * BatterySpendNumber * 2);
+    if (audioSource && !audioSource->isPlaying()) audioSource->Play();
+    BurnWithBlueLight();
+  } else if (BlueBattery < 100) {
+    BlueBattery = std::min(100.0f, BlueBattery + dt * BatterySpendNumber);
+  }
+  if (BlueBattery <= 0) {
+    if (hud) hud->FlashLight_BlueEffect_Up();
+    StopAudioBlueLight();
+  }
+  if (hud && hud->Image_BlueLight) hud->Image_BlueLight->SetFillAmount(BlueBattery / 100);
+}
+
+void FlashLight_Script::BurnWithBlueLight() {
+  if (!aimPoint) return;
+  const engine::Transform& aim = aimPoint->transform;
+  const engine::Vector3 origin = aim.Position();
+  const engine::Vector3 forward = aim.Forward();
+  const engine::Vector3 right = aim.Right();
+  for (float pitch : kRayPitches) {
+    const engine::Vector3 direction = glm::angleAxis(glm::radians(pitch), right) * forward;
+    engine::RaycastHit found;
+    if (!engine::Physics::Raycast(origin, direction, found, kRayLength, layerMask.value)) continue;
+    hit = found;
+    if (engine::GameObject* target = hit.gameObject())
+      Collaborators::Ask(Collaborators::demons.damageDemon, false, *target, DamageRate);
+    return;
+  }
+}
 
 }  // namespace Varkhold

@@ -1,8 +1,20 @@
 // FlashLight_Script: the light the player picks up and carries in his hands, with its blue
 // mode that burns demons and drains a battery.
+//
+// - One per level, on the light object in the player's hands, reached through `Instance`; it
+//   fills Collaborators::flashLight, through which the HUD switches it and reads its battery.
+// - The component is off until the pick-up enables it and calls Grabbed.
+// - Keyboard play: F toggles the beam, the right mouse button holds blue mode. Touch play: the
+//   HUD's flashlight button does both.
+// - Blue mode drains 2 x BatterySpendNumber per second and casts a fan of five 5-unit rays
+//   from `aimPoint` (20 and 10 degrees up, straight, 10 and 20 degrees down); the first ray
+//   that hits anything decides, and a demon it hits takes DamageRate. Outside blue mode the
+//   battery refills at 1 x BatterySpendNumber per second.
 #pragma once
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Light.h"
 #include "engine/scene/GameObject.h"
 
@@ -15,11 +27,30 @@ class FlashLight_Script final : public engine::Component {
   bool isGrabbed = false;
   engine::Ref<engine::Light> Light;
   float BlueBattery = 100;
+  float DamageRate = 0.25f;
+  float BatterySpendNumber = 1;
+  engine::RaycastHit hit;  // the last hit of the blue rays
+  engine::Ref<engine::AudioSource> audioSource;
+  engine::Ref<engine::GameObject> aimPoint;
+  engine::LayerMask layerMask;
+  bool isOn = false;
 
   static void Register(engine::TypeBuilder<FlashLight_Script>& t);
 
+  void Awake() override;
+  void OnDestroy() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
   void Grabbed();
   void FlashLight_Decision(bool decision);
+  void PlayAudioBlueLight();
+  void StopAudioBlueLight();
+
+ private:
+  engine::Light* Beam();
+  void BurnWithBlueLight();
 };
 
 }  // namespace Varkhold
