@@ -3,6 +3,7 @@
 // audio manager whose every effect has a clip of its own, so the last one-shot names the sound.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,14 @@ inline json Placed(const std::string& id, std::vector<float> at, json components
 class ChestRoom : public level_testing::LevelFixture {
  protected:
   // Loads the level with `objects` and lets 1.1 s pass, so the first attempts are not too early.
-  void Open(std::vector<json> objects, json rules = json::object()) {
+  void Open(std::vector<json> objects, json rules = json::object(), std::map<std::string, bool> hud = {}) {
     engine::InstallPhysics(world->Rt());
     engine::InstallAnimation(world->Rt());
     engine::InstallInput(world->Rt());
     level_testing::LevelSetup setup;
     setup.audioManager = false;
     setup.rules = rules;
+    setup.active = std::move(hud);
     setup.extraObjects = std::move(objects);
     setup.extraObjects.push_back(Sounds());
     Launch(setup);
