@@ -21,6 +21,7 @@
 #include "game/interaction/Door_Script.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
+#include "game/interaction/Lock_Manager.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -70,6 +71,7 @@ void RegisterGameTypes() {
   registry.Add<Drawer_Script>("Drawer_Script");
   registry.Add<Cabinet_Script>("Cabinet_Script");
   registry.Add<Chest_Script>("Chest_Script");
+  registry.Add<Lock_Manager>("Lock_Manager");
   registry.Add<Box_Script>("Box_Script");
   registry.Add<Hide_Script>("Hide_Script");
   registry.Add<Ladder_Script>("Ladder_Script");
