@@ -62,12 +62,14 @@ TEST_F(Drawers, LockedDrawerRefusesMissingAndWrongKeysThenOpensInTheSameUseAsThe
   auto& glow = Get<Varkhold::Blink_Effect>("lockedGlow");
   EXPECT_EQ(glow.speed, 0);
 
-  Seconds(0.9);
-  EXPECT_FALSE(Reachable("key"));
+  Seconds(0.4);
   EXPECT_TRUE(glow.IsEnabled());
   Seconds(0.2);
+  EXPECT_FALSE(glow.IsEnabled()) << "the frozen glow goes out half a second after opening";
+  Seconds(0.3);
+  EXPECT_FALSE(Reachable("key"));
+  Seconds(0.2);
   EXPECT_TRUE(Reachable("key"));
-  EXPECT_FALSE(glow.IsEnabled());
 }
 
 TEST_F(Drawers, UsesToggleTheOpenFlagAndOnlyOpeningPlaysTheClip) {
