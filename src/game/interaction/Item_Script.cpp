@@ -38,8 +38,9 @@ AudioManager* Audio() {
   return AudioManager::Instance.Get();
 }
 
+// Only glows that are showing: an inactive part has nothing to fade.
 void DisableGlows(engine::GameObject& go) {
-  for (Blink_Effect* glow : go.GetComponentsInChildren<Blink_Effect>(true)) glow->Disable();
+  for (Blink_Effect* glow : go.GetComponentsInChildren<Blink_Effect>()) glow->Disable();
 }
 
 void SetGlowSpeed(engine::GameObject& go, float speed) {

@@ -29,7 +29,7 @@ void Note_Script::Read() {
     hud->Show_Note(noteText);
     hud->CurrentNote = this;
   }
-  if (auto* glow = GetComponentInChildren<Blink_Effect>(true)) glow->Disable();
+  if (auto* glow = GetComponentInChildren<Blink_Effect>()) glow->Disable();
 }
 
 void Note_Script::Unread() {
