@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "game/interaction/ItemFixture.h"
 
 namespace {
@@ -169,6 +170,38 @@ INSTANTIATE_TEST_SUITE_P(Hands, DropPistol,
                          ::testing::Values(DropCase{"PistolInHand", ItemType::Pistol, true},
                                            DropCase{"BatInHand", ItemType::BaseBallStick, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+class CarouselKeys : public Carrying, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CarouselKeys, TurnTheCarouselOnlyInKeyboardPlayAndTheSelectionSpinsWhileTimeRuns) {
+  const std::string controller = GetParam();
+  engine::InstallInput(world->Rt());
+  LaunchItems({.rules = {{"controllerType", controller}}});
+  Carry(3);
+  Hud().Click_Inventory();
+  auto tap = [&](engine::KeyCode key) {
+    engine::InputFeed::KeyDown(key);
+    world->Step();
+    engine::InputFeed::KeyUp(key);
+    world->Step();
+  };
+  tap(engine::KeyCode::D);
+  tap(engine::KeyCode::D);
+  tap(engine::KeyCode::A);
+  EXPECT_EQ(Inventory().CurrentItemIndex, controller == "PcAndConsole" ? 1 : 0);
+
+  engine::Transform& selected =
+      Inventory().ItemsInInventory[static_cast<std::size_t>(Inventory().CurrentItemIndex)]->transform;
+  const engine::Quaternion before = selected.LocalRotation();
+  world->Step(10);
+  EXPECT_NEAR(glm::dot(before, selected.LocalRotation()), 1, 1e-6) << "time stands still";
+  engine::Time::SetTimeScale(1);
+  Seconds(1);
+  EXPECT_NEAR(std::fmod(selected.LocalEulerAngles().y + 360, 360), 50, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, CarouselKeys, ::testing::Values("PcAndConsole", "Mobile"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(Carrying, UseAndDropWithNothingSelectedDoNothing) {
   LaunchItems();
