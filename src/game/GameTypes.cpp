@@ -22,6 +22,7 @@
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
 #include "game/interaction/Lock_Manager.h"
+#include "game/interaction/Note_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -66,6 +67,9 @@ void RegisterGameTypes() {
   registry.Add<Inventory_Manager>("Inventory_Manager");
   registry.Add<Item_Script>("Item_Script");
   registry.Add<Key_Script>("Key_Script");
+  registry.Add<Note_Script>("Note_Script");
+  registry.Add<ItemTo_MaintainScript>("ItemTo_MaintainScript");
+  registry.Add<Horror_Item>("Horror_Item");
   registry.Add<Door_Script>("Door_Script");
   registry.Add<Door_Script1>("Door_Script1");
   registry.Add<Drawer_Script>("Drawer_Script");
