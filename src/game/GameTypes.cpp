@@ -21,6 +21,8 @@
 #include "game/interaction/Door_Script.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
+#include "game/interaction/Lock_Manager.h"
+#include "game/interaction/Note_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -65,11 +67,15 @@ void RegisterGameTypes() {
   registry.Add<Inventory_Manager>("Inventory_Manager");
   registry.Add<Item_Script>("Item_Script");
   registry.Add<Key_Script>("Key_Script");
+  registry.Add<Note_Script>("Note_Script");
+  registry.Add<ItemTo_MaintainScript>("ItemTo_MaintainScript");
+  registry.Add<Horror_Item>("Horror_Item");
   registry.Add<Door_Script>("Door_Script");
   registry.Add<Door_Script1>("Door_Script1");
   registry.Add<Drawer_Script>("Drawer_Script");
   registry.Add<Cabinet_Script>("Cabinet_Script");
   registry.Add<Chest_Script>("Chest_Script");
+  registry.Add<Lock_Manager>("Lock_Manager");
   registry.Add<Box_Script>("Box_Script");
   registry.Add<Hide_Script>("Hide_Script");
   registry.Add<Ladder_Script>("Ladder_Script");

@@ -39,6 +39,8 @@ struct Weapon {
   std::function<bool()> isGrabbed;
   std::function<bool()> isBusy;  // the pistol's isFiring, the bat's isHitting
   std::function<void()> use;     // Fire or Hit
+  // Picked up from the world: the pistol's Grabbed(isGrabbedBefore); the bat ignores the flag.
+  std::function<void(bool)> grabbed;
 };
 
 struct FlashLight {
@@ -63,6 +65,8 @@ struct Items {
   std::function<void(engine::Component&)> Unread;    // Note_Script.Unread
   // Removes Item_Script and Ladder_Script from a placed ladder and sets its isPut.
   std::function<void(engine::GameObject&)> placeLadder;
+  // PistolAmmo_Script.GrabIt on that object (it removes the pickup itself).
+  std::function<void(engine::GameObject&)> grabAmmo;
 };
 
 struct Ads {

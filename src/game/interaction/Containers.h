@@ -1,5 +1,12 @@
 // Drawers, cabinets, chests and boxes: the containers the use action opens, and the box the
 // player carries.
+//
+// - The item inside a drawer, cabinet or chest has its collider switched off before the first
+//   frame, so it can be neither aimed at nor entered until its container frees it: 1 s after a
+//   drawer or cabinet opens, or when the chest's padlock is solved (Lock_Manager).
+// - A drawer only plays its clip when opening; closing it just marks it closed.
+// - A cabinet opens once, then stops being an interactable.
+// - One box is carried at a time (HeroPlayer_Script::isHoldingBox).
 #pragma once
 
 #include "engine/content/TypeRegistry.h"
@@ -22,7 +29,11 @@ class Drawer_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Drawer_Script>& t);
 
+  void Start() override;
+
   void Interact();
+  // Frees the item inside 1 s after opening and switches the glow (if any) off.
+  engine::Task ActivateInsideCollider(engine::Ref<Blink_Effect> glow);
 };
 
 class Cabinet_Script final : public engine::Component {
@@ -32,18 +43,24 @@ class Cabinet_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Cabinet_Script>& t);
 
+  void Start() override;
+
   void Open();
+  // Frees the item inside 1 s after opening, switches the glow off and removes this component.
+  engine::Task ActivateInsideCollider(engine::Ref<Blink_Effect> glow);
 };
 
 class Chest_Script final : public engine::Component {
  public:
   bool isOpened = false;
-  engine::Ref<engine::GameObject> Cover;
+  engine::Ref<engine::GameObject> Cover;  // its clip player holds "Chest_Cover_Open"
   engine::Ref<engine::Collider> collider;
-  engine::Ref<engine::GameObject> Lock;
+  engine::Ref<engine::GameObject> Lock;  // the padlock (Lock_Manager), inactive at start
   engine::Ref<engine::GameObject> itemInChest;
 
   static void Register(engine::TypeBuilder<Chest_Script>& t);
+
+  void Start() override;
 };
 
 class Box_Script final : public engine::Component {
@@ -53,7 +70,14 @@ class Box_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Box_Script>& t);
 
+  void Awake() override;
+
+  // Picks the box up in front of the camera, or puts the carried one down.
   void Interact();
+
+ private:
+  void PickUp();
+  void PutDown();
 };
 
 }  // namespace Varkhold

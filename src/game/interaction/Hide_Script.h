@@ -1,5 +1,13 @@
 // Hide_Script: a bed or wardrobe the player hides in, swapping his view for the hiding
 // place's own camera. Ladder_Script: the flag that tells a set-up ladder from a movable one.
+//
+// - Hide enters this hiding place, or leaves when the player is hiding (the HUD's leave button
+//   always calls it on HeroPlayer_Script::hidingPlace). Calls within 0.25 s of game time of the
+//   last accepted one on the same hiding place are ignored.
+// - While hiding, the player's object is inactive (no movement, no colliders, no per-frame
+//   step) and the hiding place's camera object is the active view.
+// - Both types fill their entries in Collaborators::items when created: the HUD hides the
+//   player out through `Hide`, and sets a carried ladder up through `placeLadder`.
 #pragma once
 
 #include "engine/content/TypeRegistry.h"
@@ -15,6 +23,8 @@ class Hide_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Hide_Script>& t);
 
+  void Awake() override;
+
   void Hide();
 };
 
@@ -23,6 +33,8 @@ class Ladder_Script final : public engine::Component {
   bool isPut = false;
 
   static void Register(engine::TypeBuilder<Ladder_Script>& t);
+
+  void Awake() override;
 };
 
 }  // namespace Varkhold
