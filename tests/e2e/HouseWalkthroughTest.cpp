@@ -24,6 +24,10 @@ struct Walkthrough {
   const char* options;  // the keyboard walk plays the scene's own controls
 };
 
+void PrintTo(const Walkthrough& walk, std::ostream* os) {
+  *os << walk.name;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
