@@ -900,7 +900,7 @@ bool GlRenderer::SavePng(const std::filesystem::path& file, std::string* error) 
   return true;
 }
 
-void GlRenderer::PumpEvents() {
+void GlRenderer::PumpEvents(bool deviceInput) {
   Impl& d = *impl_;
   if (!d.window) return;
   // Pointer lock, visibility and screen sleep follow what the game asked for.
@@ -928,6 +928,9 @@ void GlRenderer::PumpEvents() {
   float pixelScale = static_cast<float>(d.width) / static_cast<float>(std::max(1, windowW));
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (!deviceInput && e.type != SDL_QUIT &&
+        !(e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      continue;
     switch (e.type) {
       case SDL_QUIT:
         if (Runtime* rt = Runtime::TryCurrent()) rt->RequestQuit();

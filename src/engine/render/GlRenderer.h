@@ -33,7 +33,9 @@ class GlRenderer final : public OverlayBackend {
   void RenderFrame();
   bool Windowed() const;
   // SDL events of the window: keys, mouse, touches, focus, size, close (no-op offscreen).
-  void PumpEvents();
+  // Reads the window's events. With `deviceInput` false only quitting and resizing are taken:
+  // a scripted run must not pick up the real keyboard, pointer or focus of the machine.
+  void PumpEvents(bool deviceInput = true);
 
   // The last frame as RGBA8, rows top to bottom.
   std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;

@@ -100,8 +100,9 @@ void InstallRender(Runtime& runtime) {
   auto& system = runtime.AddSystem<RenderSystem>(std::move(renderer));
   runtime.present = [&system] { system.Present(); };
   if (window) {
+    const bool deviceInput = runtime.Config().app.inputFile.empty();
     if (auto* input = runtime.GetSystem<InputSystem>())
-      input->AddSource([window] { window->PumpEvents(); });
+      input->AddSource([window, deviceInput] { window->PumpEvents(deviceInput); });
     else
       runtime.AddSystem<WindowEvents>(*window);
   }

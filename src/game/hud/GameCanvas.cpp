@@ -18,6 +18,7 @@
 #include "game/frontend/AudioManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/level/PlayerLevelManager.h"
 #include "game/movement/UseButtonMobile.h"
 
 namespace Varkhold {
@@ -326,11 +327,21 @@ engine::Component* PressAndHoldItem() {
 // With keyboard and mouse the pointer is locked and the on-screen controls are hidden, so keys
 // stand in for them: E for the use button (pressed, held, released; it also closes a note,
 // as the note's label says) and Tab for the inventory button. Without Tab a keyboard player
-// could never take a key into his hands.
+// could never take a key into his hands. E also answers the level's instruction and
+// complete panels, whose buttons a locked pointer cannot click.
 void GameCanvas::KeyboardControls() {
   if (!Rules() || !KeyboardAndMouse()) return;
   using engine::Input;
   using engine::KeyCode;
+  if (PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
+      levels && (IsShown(levels->CompletePannel) || IsShown(levels->InstructionPanel))) {
+    if (!Input::GetKeyUp(KeyCode::E)) return;
+    if (IsShown(levels->CompletePannel))
+      levels->NextLevel();
+    else
+      levels->CloseInstruction();
+    return;
+  }
   if (Input::GetKeyDown(KeyCode::Tab) && !IsShown(Panel_Note)) {
     Click_Inventory();
     return;

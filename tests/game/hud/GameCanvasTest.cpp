@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/level/LevelFixture.h"
+#include "game/level/PlayerLevelManager.h"
 
 namespace {
 
@@ -366,6 +367,36 @@ TEST_F(Keys, DoNothingWithTouchControls) {
   Tap(engine::KeyCode::E);
   EXPECT_FALSE(inventoryOpen);
   EXPECT_EQ(uses, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Keys, EAnswersTheLevelsInstructionAndCompletePanels) {
+  LaunchCanvas();
+  int uses = 0;
+  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
+  engine::GameObject* manager = world->World().CreateObject("Levels");
+  auto* levels = manager->AddComponent<PlayerLevelManager>();
+  levels->InstructionPanel = world->World().CreateObject("Instruction");
+  levels->CompletePannel = world->World().CreateObject("Complete");
+  levels->CompletePannel->SetActive(false);
+  // A second level in the scene, so continuing moves the player instead of reloading.
+  levels->levelPositions = {world->World().CreateObject("Start1"), world->World().CreateObject("Start2")};
+  world->Step(1);
+
+  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Tap(engine::KeyCode::E);
+  EXPECT_FALSE(levels->InstructionPanel->ActiveSelf());
+  EXPECT_EQ(uses, 0) << "answering the panel is not also a use";
+
+  levels->LevelComplete();
+  Tap(engine::KeyCode::Tab);
+  EXPECT_FALSE(inventoryOpen) << "the panel holds the keys";
+  Tap(engine::KeyCode::E);
+  EXPECT_FALSE(levels->CompletePannel->ActiveSelf()) << "E continues to the next level";
+  EXPECT_TRUE(levels->InstructionPanel->ActiveSelf()) << "whose instruction shows";
 }
 
 }  // namespace
