@@ -21,7 +21,7 @@ namespace {
 struct Walkthrough {
   const char* name;
   const char* timeline;
-  const char* options;  // the keyboard walk plays the scene's own controls
+  const char* options;
 };
 
 void PrintTo(const Walkthrough& walk, std::ostream* os) {
@@ -165,18 +165,20 @@ TEST_P(HouseWalkthrough, ReachesTheGateWithEveryLockOnTheWayUndone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, HouseWalkthrough,
-                         ::testing::Values(Walkthrough{"KeyboardAndMouse", "house_keyboard.txt", ""},
+                         ::testing::Values(Walkthrough{"KeyboardAndMouse", "house_keyboard.txt",
+                                                       "--controller pc"},
                                            Walkthrough{"Touch", "house_touch.txt", "--controller mobile"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After the last level of the sequence the House loads again and resumes at the checkpoint
 // reached last, with every lock back in place.
-TEST(HouseReload, TheNextButtonAfterTheGardenReloadsTheHouseAtTheHighestCheckpoint) {
-  const Walkthrough keyboard{"KeyboardAndMouse", "house_keyboard.txt", ""};
+TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckpoint) {
+  const Walkthrough keyboard{"KeyboardAndMouse", "house_keyboard.txt", "--controller pc"};
   const std::string timeline =
       ReadFile(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/" + keyboard.timeline);
-  const Played run = Play(keyboard, "frame " + std::to_string(LastFrame(timeline) + 40) +
-                                        " tap GameCanvas/CompletePannel/NextLevel\n");
+  const long next = LastFrame(timeline) + 40;  // E answers the level-complete panel
+  const Played run = Play(keyboard, "frame " + std::to_string(next) + " key E down\nframe " +
+                                        std::to_string(next + 2) + " key E up\n");
   ASSERT_TRUE(run.dump.is_object()) << "no dump";
 
   const auto first = run.log.find("Current Level Index: 1");
