@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/Collaborators.h"
@@ -24,6 +26,7 @@
 #include "game/interaction/Lock_Manager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
+#include "game/weapons/FlashLight_Script.h"
 #include "game/movement/Camera_Look.h"
 #include "game/movement/UseButtonMobile.h"
 #include "support/TestWorld.h"
@@ -259,6 +262,69 @@ TEST_F(TestLevelPlay, TheCarriedLadderIsSetUpAtItsSpotAndTheSpotGoes) {
   EXPECT_EQ(ladder->GetComponent<Varkhold::Item_Script>(), nullptr);
   EXPECT_EQ(ladder->GetComponent<Varkhold::Ladder_Script>(), nullptr);
   EXPECT_TRUE(ladder->GetComponent<engine::BoxCollider>()->IsEnabled());
+}
+
+// Each of the level's other interactables can be aimed at from beside it and answers the use.
+TEST_F(TestLevelPlay, TheOtherInteractablesAnswerTheUseButtonWhereTheyStand) {
+  struct Case {
+    const char* id;
+    Vector3 stand, look;
+    std::function<void()> expect;
+  };
+  const Case cases[] = {
+      {"flashlightPickup", {6.8f, 1, -3.6f}, {7.5f, 0.95f, -2.5f},
+       [&] {
+         EXPECT_EQ(Object("flashlightPickup"), nullptr);
+         ASSERT_NE(Varkhold::FlashLight_Script::Instance.Get(), nullptr);
+         EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->isGrabbed);
+         EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->IsEnabled());
+       }},
+      {"note", {10.8f, 1, -3.6f}, {11.5f, 0.85f, -2.5f},
+       [&] {
+         EXPECT_TRUE(Object("Panel_Note")->ActiveSelf());
+         Hud().Hide_Note();
+         EXPECT_FALSE(Object("Panel_Note")->ActiveSelf());
+       }},
+      {"box", {11.5f, 1, 3.9f}, {11.5f, 0.3f, 5},
+       [&] {
+         EXPECT_TRUE(Hero().isHoldingBox);
+         Use();
+         EXPECT_FALSE(Hero().isHoldingBox);
+       }},
+      {"plank", {14.4f, 1, 5}, {15.5f, 1, 5},
+       [&] {
+         EXPECT_FALSE(Get<engine::Rigidbody>("plank").isKinematic);
+         world->StepSeconds(2.1);
+         EXPECT_EQ(Object("plank"), nullptr);
+       }},
+      {"cabinet", {7.5f, 1, 9.6f}, {7.5f, 1, 11},
+       [&] {
+         EXPECT_TRUE(Get<Varkhold::Cabinet_Script>("cabinet").isOpened);
+         world->StepSeconds(1.1);
+         StandAndLookAt({7.5f, 1, 9.6f}, {7.5f, 1, 11.15f});
+         ASSERT_TRUE(Aimed("cabinetMedKit"));
+         Use();
+         EXPECT_TRUE(Carries("cabinetMedKit"));
+       }},
+      {"drawer", {16.5f, 1, 9.6f}, {16.5f, 0.75f, 10.6f},
+       [&] {
+         EXPECT_FALSE(Get<Varkhold::Drawer_Script>("drawer").isOpened);
+         EXPECT_EQ(Get<engine::Text>("WarningText").text, "Locked! Find the key.");
+       }},
+      {"medKit", {8, 1, 25.8f}, {8, 0.9f, 27}, [&] { EXPECT_TRUE(Carries("medKit")); }},
+      {"doorB_L", {14.5f, 1, 18.8f}, {14.5f, 1.2f, 20},
+       [&] {
+         EXPECT_TRUE(Get<Varkhold::Door_Script1>("doorB_L").isOpened);
+         EXPECT_TRUE(Get<Varkhold::Door_Script1>("doorB_R").isOpened) << "this kind swings its partner";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StandAndLookAt(c.stand, c.look);
+    ASSERT_TRUE(Aimed(c.id));
+    Use();
+    c.expect();
+  }
 }
 
 }  // namespace
