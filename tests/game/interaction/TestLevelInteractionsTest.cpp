@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "game/core/Collaborators.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
@@ -26,9 +27,9 @@
 #include "game/interaction/Lock_Manager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
-#include "game/weapons/FlashLight_Script.h"
 #include "game/movement/Camera_Look.h"
 #include "game/movement/UseButtonMobile.h"
+#include "game/weapons/FlashLight_Script.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -107,6 +108,14 @@ class TestLevelPlay : public ::testing::Test {
   bool Aimed(const std::string& id) {
     return Hero().currentInteractable && Hero().currentInteractable->gameObject.id == id;
   }
+  // The HUD's bag button, then the inventory panel's use button.
+  void TakeIntoHands() {
+    Get<engine::Button>("Button_Inventory").onClick.Invoke();
+    EXPECT_TRUE(Inventory().isInventoryOpened);
+    Get<engine::Button>("Button_Inventory_Use").onClick.Invoke();
+    EXPECT_FALSE(Inventory().isInventoryOpened);
+    world->StepSeconds(0.5);  // the hands switch over
+  }
   void ReleasePointer() {
     engine::InputFeed::MouseButtonDown(0);
     world->Step();
@@ -124,10 +133,11 @@ TEST_F(TestLevelPlay, TheKeyGoesThroughTheInventoryIntoTheHandsAndOpensBothLeave
   EXPECT_TRUE(Carries("doorKey"));
   EXPECT_FALSE(Object("doorKey")->ActiveSelf());
 
-  Hud().Click_Inventory();
+  Get<engine::Button>("Button_Inventory").onClick.Invoke();
   EXPECT_TRUE(Inventory().isInventoryOpened);
+  EXPECT_TRUE(Object("SlotContainer")->ActiveSelf());
   EXPECT_EQ(Get<engine::Text>("Text_Current_Object_Name").text, "Room Key");
-  Hud().Click_Inventory_UseIt();
+  Get<engine::Button>("Button_Inventory_Use").onClick.Invoke();
   EXPECT_FALSE(Inventory().isInventoryOpened);
   world->StepSeconds(0.5);  // the hands switch over
   EXPECT_TRUE(Object("handKey")->ActiveSelf());
@@ -155,18 +165,21 @@ TEST_F(TestLevelPlay, HoldingTheSwitchUnlocksAndOpensTheFarDoorsAndLettingGoEarl
   ASSERT_TRUE(Aimed("holdSwitch"));
   auto& left = Get<Door_Script>("doorC_L");
   auto& right = Get<Door_Script>("doorC_R");
+  // The on-screen use button's own press and release, as touch play drives them.
+  ASSERT_TRUE(Object("UseButton")->ActiveSelf());
+  auto& button = Get<engine::Button>("UseButton");
 
-  Hud().UseButton_Down();
+  button.onPointerDown.Invoke();
   world->StepSeconds(1.0);
   EXPECT_TRUE(Object("Image_HoldGauge")->ActiveSelf());
   EXPECT_LT(Get<engine::Image>("Image_HoldGauge").FillAmount(), 0.7f);
-  Hud().UseButton_Up();
+  button.onPointerUp.Invoke();
   world->StepSeconds(1.5);
   EXPECT_TRUE(left.isLocked);
   EXPECT_FALSE(Object("Image_HoldGauge")->ActiveSelf());
   ASSERT_NE(Object("holdSwitch"), nullptr);
 
-  Hud().UseButton_Down();
+  button.onPointerDown.Invoke();
   world->StepSeconds(2.2);
   EXPECT_EQ(Object("holdSwitch"), nullptr);
   EXPECT_FALSE(left.isLocked);
@@ -177,7 +190,7 @@ TEST_F(TestLevelPlay, HoldingTheSwitchUnlocksAndOpensTheFarDoorsAndLettingGoEarl
   EXPECT_TRUE(right.isOpened);
 }
 
-TEST_F(TestLevelPlay, ThePadlockOpensOnAStopAtItsMarkAndFreesTheKeyInside) {
+TEST_F(TestLevelPlay, ThePadlockOpensOnAStopAtItsMarkAndTheKeyInsideOpensTheDrawer) {
   StandAndLookAt({12, 1, 9.4f}, {12, 0.35f, 11});
   ASSERT_TRUE(Aimed("chest"));
   EXPECT_FALSE(Get<engine::Collider>("drawerKey").IsEnabled());
@@ -205,6 +218,21 @@ TEST_F(TestLevelPlay, ThePadlockOpensOnAStopAtItsMarkAndFreesTheKeyInside) {
   ASSERT_TRUE(Aimed("drawerKey"));
   Use();
   EXPECT_TRUE(Carries("drawerKey"));
+
+  // The chest's key opens the desk drawer, which frees the page inside a second later.
+  TakeIntoHands();
+  StandAndLookAt({16.5f, 1, 9.6f}, {16.5f, 0.75f, 10.6f});
+  ASSERT_TRUE(Aimed("drawer"));
+  Use();
+  EXPECT_TRUE(Get<Varkhold::Drawer_Script>("drawer").isOpened);
+  EXPECT_FALSE(Carries("drawerKey"));
+  EXPECT_FALSE(Get<engine::Collider>("drawerNote").IsEnabled());
+  world->StepSeconds(1.1);
+  EXPECT_TRUE(Get<engine::Collider>("drawerNote").IsEnabled());
+  StandAndLookAt({16.5f, 1, 9.3f}, {16.5f, 0.87f, 10.35f});
+  ASSERT_TRUE(Aimed("drawerNote"));
+  Use();
+  EXPECT_TRUE(Object("Panel_Note")->ActiveSelf());
 }
 
 TEST_F(TestLevelPlay, HidingSwapsTheViewAndBothWaysOutBringThePlayerBack) {
@@ -229,7 +257,7 @@ TEST_F(TestLevelPlay, HidingSwapsTheViewAndBothWaysOutBringThePlayerBack) {
 
     world->StepSeconds(0.6);
     if (c.byHudButton) {
-      Hud().Click_Button_HideOut();
+      Get<engine::Button>("Button_HideOut").onClick.Invoke();
       world->Step();
     } else {
       ASSERT_TRUE(Aimed(c.place)) << "the view from inside must find the hiding place again";
@@ -272,32 +300,42 @@ TEST_F(TestLevelPlay, TheOtherInteractablesAnswerTheUseButtonWhereTheyStand) {
     std::function<void()> expect;
   };
   const Case cases[] = {
-      {"flashlightPickup", {6.8f, 1, -3.6f}, {7.5f, 0.95f, -2.5f},
+      {"flashlightPickup",
+       {6.8f, 1, -3.6f},
+       {7.5f, 0.95f, -2.5f},
        [&] {
          EXPECT_EQ(Object("flashlightPickup"), nullptr);
          ASSERT_NE(Varkhold::FlashLight_Script::Instance.Get(), nullptr);
          EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->isGrabbed);
          EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->IsEnabled());
        }},
-      {"note", {10.8f, 1, -3.6f}, {11.5f, 0.85f, -2.5f},
+      {"note",
+       {10.8f, 1, -3.6f},
+       {11.5f, 0.85f, -2.5f},
        [&] {
          EXPECT_TRUE(Object("Panel_Note")->ActiveSelf());
          Hud().Hide_Note();
          EXPECT_FALSE(Object("Panel_Note")->ActiveSelf());
        }},
-      {"box", {11.5f, 1, 3.9f}, {11.5f, 0.3f, 5},
+      {"box",
+       {11.5f, 1, 3.9f},
+       {11.5f, 0.3f, 5},
        [&] {
          EXPECT_TRUE(Hero().isHoldingBox);
          Use();
          EXPECT_FALSE(Hero().isHoldingBox);
        }},
-      {"plank", {14.4f, 1, 5}, {15.5f, 1, 5},
+      {"plank",
+       {14.4f, 1, 5},
+       {15.5f, 1, 5},
        [&] {
          EXPECT_FALSE(Get<engine::Rigidbody>("plank").isKinematic);
          world->StepSeconds(2.1);
          EXPECT_EQ(Object("plank"), nullptr);
        }},
-      {"cabinet", {7.5f, 1, 9.6f}, {7.5f, 1, 11},
+      {"cabinet",
+       {7.5f, 1, 9.6f},
+       {7.5f, 1, 11},
        [&] {
          EXPECT_TRUE(Get<Varkhold::Cabinet_Script>("cabinet").isOpened);
          world->StepSeconds(1.1);
@@ -306,13 +344,17 @@ TEST_F(TestLevelPlay, TheOtherInteractablesAnswerTheUseButtonWhereTheyStand) {
          Use();
          EXPECT_TRUE(Carries("cabinetMedKit"));
        }},
-      {"drawer", {16.5f, 1, 9.6f}, {16.5f, 0.75f, 10.6f},
+      {"drawer",
+       {16.5f, 1, 9.6f},
+       {16.5f, 0.75f, 10.6f},
        [&] {
          EXPECT_FALSE(Get<Varkhold::Drawer_Script>("drawer").isOpened);
          EXPECT_EQ(Get<engine::Text>("WarningText").text, "Locked! Find the key.");
        }},
       {"medKit", {8, 1, 25.8f}, {8, 0.9f, 27}, [&] { EXPECT_TRUE(Carries("medKit")); }},
-      {"doorB_L", {14.5f, 1, 18.8f}, {14.5f, 1.2f, 20},
+      {"doorB_L",
+       {14.5f, 1, 18.8f},
+       {14.5f, 1.2f, 20},
        [&] {
          EXPECT_TRUE(Get<Varkhold::Door_Script1>("doorB_L").isOpened);
          EXPECT_TRUE(Get<Varkhold::Door_Script1>("doorB_R").isOpened) << "this kind swings its partner";
