@@ -15,7 +15,6 @@
 
 namespace Varkhold {
 
-
 void HeroPlayer_Script::Register(engine::TypeBuilder<HeroPlayer_Script>& t) {
   using H = HeroPlayer_Script;
   t.Field("LadderPointInCamera", &H::LadderPointInCamera)
