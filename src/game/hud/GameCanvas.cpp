@@ -13,6 +13,7 @@
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/core/Collaborators.h"
 #include "game/core/GameEnums.h"
 #include "game/frontend/AudioManager.h"
@@ -30,13 +31,6 @@ constexpr float kUseRayLength = 3;
 constexpr float kEscapeDrainPerSecond = 0.2f;
 // Taps add 1/n in floating point; a gauge a rounding error short of 1 reads as full.
 constexpr float kGaugeFull = 1.0f - 1e-4f;
-
-HeroPlayer_Script* Hero() {
-  return HeroPlayer_Script::Instance.Get();
-}
-GameManager* Rules() {
-  return GameManager::Instance.Get();
-}
 
 bool KeyboardAndMouse() {
   return !Rules() || Rules()->controllerType == ControllerType::PcAndConsole;
@@ -58,10 +52,6 @@ void SetCameraLook(bool on) {
 
 void RequestInterstitial() {
   Collaborators::Call(Collaborators::ads.ShowInterstitial);
-}
-
-AudioManager* Audio() {
-  return AudioManager::Instance.Get();
 }
 
 }  // namespace

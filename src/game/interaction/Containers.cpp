@@ -4,6 +4,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr float kDrawerSpacing = 0.3f;
 constexpr float kFreeItemAfter = 1.0f;
 constexpr float kCarryLift = 0.2f;
-
-AudioManager* Audio() {
-  return AudioManager::Instance.Get();
-}
 
 void SetItemReachable(const engine::Ref<engine::GameObject>& item, bool reachable) {
   if (!item) return;

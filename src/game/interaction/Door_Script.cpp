@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -17,9 +18,6 @@ constexpr float kAttemptSpacing = 1.0f;
 constexpr float kPartnerRadius = 4.0f;
 constexpr float kOpenDelay = 0.5f;
 
-AudioManager* Audio() {
-  return AudioManager::Instance.Get();
-}
 }  // namespace
 
 template <class Leaf>

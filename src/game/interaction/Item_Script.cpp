@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/core/Collaborators.h"
 #include "game/core/FieldHelpers.h"
@@ -27,16 +28,6 @@ namespace {
 
 constexpr float kInteractionSpacing = 0.5f;
 constexpr const char* kNoRoom = "No room in Inventory";
-
-HeroPlayer_Script* Hero() {
-  return HeroPlayer_Script::Instance.Get();
-}
-GameCanvas* Hud() {
-  return GameCanvas::Instance.Get();
-}
-AudioManager* Audio() {
-  return AudioManager::Instance.Get();
-}
 
 // Only glows that are showing: an inactive part has nothing to fade.
 void DisableGlows(engine::GameObject& go) {

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/frontend/AudioManager.h"
 #include "game/interaction/Containers.h"
 
@@ -34,9 +35,6 @@ bool PointerReleased() {
   return false;
 }
 
-AudioManager* Audio() {
-  return AudioManager::Instance.Get();
-}
 }  // namespace
 
 void Lock_Manager::Register(engine::TypeBuilder<Lock_Manager>& t) {

@@ -7,18 +7,13 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/core/Collaborators.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 
 namespace Varkhold {
-
-namespace {
-GameCanvas* Hud() {
-  return GameCanvas::Instance.Get();
-}
-}  // namespace
 
 void HeroPlayer_Script::Register(engine::TypeBuilder<HeroPlayer_Script>& t) {
   using H = HeroPlayer_Script;

@@ -4,6 +4,7 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/core/Collaborators.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -19,12 +20,6 @@ constexpr float kShrink = 15;
 constexpr float kSlotAngle = 45;
 constexpr float kSpinDegreesPerSecond = 50;
 
-HeroPlayer_Script* Hero() {
-  return HeroPlayer_Script::Instance.Get();
-}
-GameCanvas* Hud() {
-  return GameCanvas::Instance.Get();
-}
 void PlaySelect() {
   if (AudioManager::Instance) AudioManager::Instance->Play_Audio_Inventory_Select();
 }
