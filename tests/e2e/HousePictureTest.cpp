@@ -1,0 +1,113 @@
+// Pictures of the House from the real program in a window (under Xvfb in ./test): a frame at
+// the start, and one after the flashlight has been picked up and switched on in a dark room.
+// The second must show a lit area in the middle of the view and the HUD's blue-light
+// indicator, which only shows while the beam is on. Skipped without a display.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;  // top row first
+
+  // Mean of (r + g + b) / 3 over a box given from the bottom-left, y up.
+  double Mean(int x0, int y0, int w, int h, int channel = -1) const {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const unsigned char* p = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+        sum += channel < 0 ? (p[0] + p[1] + p[2]) / 3.0 : p[channel];
+        ++n;
+      }
+    return n ? sum / n : 0;
+  }
+};
+
+Picture Load(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  if (!pixels) return picture;
+  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 4);
+  stbi_image_free(pixels);
+  return picture;
+}
+
+Picture Take(TempDir& dir, const std::string& name, int frame, const std::string& timeline) {
+  const auto input = dir.Write(name + ".timeline", timeline);
+  const auto file = dir.Path() / (name + ".png");
+  std::string out;
+  const int code = RunProgram(std::string("--scene House --controller pc --fixed-dt 0.02 --seed 7") +
+                                  " --frames " + std::to_string(frame + 2) + " --screenshot " +
+                                  file.string() + " --at-frame " + std::to_string(frame) + " --input " +
+                                  input.string() + " --data-dir " + (dir.Path() / ("data-" + name)).string(),
+                              &out);
+  EXPECT_EQ(code, 0) << out;
+  Picture picture = Load(file);
+  EXPECT_GT(picture.width, 0) << "no picture written:\n" << out;
+  if (const char* keep = std::getenv("VARKHOLD_KEEP_PICTURES"))
+    std::filesystem::copy_file(file, std::filesystem::path(keep) / (name + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
+  return picture;
+}
+
+// The start of the keyboard walkthrough, up to the flashlight being switched on; and the frame
+// a little after that.
+std::string FlashlightTimeline(int* frame) {
+  std::ifstream in(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/house_keyboard.txt");
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    kept += line + "\n";
+    if (line.find("key F up") != std::string::npos) {
+      *frame = std::stoi(line.substr(line.find(' ') + 1)) + 15;
+      return kept;
+    }
+  }
+  ADD_FAILURE() << "the keyboard walkthrough never switches the flashlight on";
+  return kept;
+}
+
+}  // namespace
+
+TEST(HousePicture, TheFlashlightLightsADarkRoomAndTheHudShowsIt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  TempDir dir;
+  int frame = 0;
+  const std::string timeline = FlashlightTimeline(&frame);
+  const Picture start = Take(dir, "start", 20, "");
+  const Picture lit = Take(dir, "flashlight", frame, timeline);
+  ASSERT_FALSE(start.rgba.empty());
+  ASSERT_FALSE(lit.rgba.empty());
+
+  // The middle of the view, with the crosshair left out.
+  const int cx = lit.width / 2, cy = lit.height / 2;
+  auto middle = [&](const Picture& p) {
+    return (p.Mean(cx - 200, cy - 150, 180, 300) + p.Mean(cx + 20, cy - 150, 180, 300)) / 2;
+  };
+  EXPECT_LT(middle(start), 40) << "the House starts dark";
+  EXPECT_GT(middle(lit), 2 * middle(start) + 15) << "the beam lights the room in front of the player";
+
+  // The blue-light indicator: 40 x 40 reference units, 100 from the right edge and 660 up, on a
+  // canvas laid out for 1920 x 1080.
+  auto indicatorBlue = [&](const Picture& p) {
+    const double unit = p.width / 1920.0;
+    return p.Mean(static_cast<int>(p.width - 130 * unit), static_cast<int>(670 * unit),
+                  static_cast<int>(20 * unit), static_cast<int>(20 * unit), 2);
+  };
+  EXPECT_LT(indicatorBlue(start), 100) << "no indicator before the flashlight is on";
+  EXPECT_GT(indicatorBlue(lit), 180) << "the HUD shows the beam is on";
+  EXPECT_GT(lit.Mean(cx - 2, cy - 2, 4, 4), 150) << "the crosshair is drawn over the view";
+}
