@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 
 using namespace engine;
 
@@ -117,3 +118,30 @@ void BM_NavBake(benchmark::State& state) {
 BENCHMARK(BM_NavBake)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A physics step of a level whose item reaches (fixed trigger spheres) rest against the crates
+// and the floor, as designers place them, with one moving player capsule.
+void BM_StaticTriggersStep(benchmark::State& state) {
+  auto rt = MakeRuntime();
+  rt->AddSystem<PhysicsSystem>();
+  BuildLevel(*rt, 40, 80, 3);
+  for (int i = 0; i < 60; ++i) {
+    GameObject* go = rt->world.CreateObject("Reach");
+    go->transform.SetPosition({-18 + float(i % 10) * 4, 0.6f, -18 + float(i / 10) * 6});
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->radius = 1.5f;
+    sphere->isTrigger = true;
+  }
+  GameObject* player = rt->world.CreateObject("Player");
+  player->transform.SetPosition({0, 1, 0});
+  player->AddComponent<CapsuleCollider>();
+  player->AddComponent<Rigidbody>()->isKinematic = true;
+  rt->Frame();
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.01f;
+    player->transform.SetPosition({std::sin(t) * 15, 1, std::cos(t) * 15});
+    rt->Frame();
+  }
+}
+BENCHMARK(BM_StaticTriggersStep)->Unit(benchmark::kMicrosecond);

@@ -602,10 +602,22 @@ namespace {
 
 struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
+  // Set for a trigger that never moves: the things that never move either (walls, floors,
+  // other fixed triggers) can never report with it, so they are left out before the costly
+  // exact test.
+  bool (*onlyMovable)(const PhysicsSlot&) = nullptr;
   std::vector<std::pair<const btCollisionObject*, int>> found;
-  explicit TriggerContacts(const btCollisionObject* s) : self(s) {
+  TriggerContacts(const btCollisionObject* s, bool (*movableOnly)(const PhysicsSlot&))
+      : self(s), onlyMovable(movableOnly) {
     m_collisionFilterGroup = kGroupQuery;
     m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController | kGroupTrigger;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    if (!onlyMovable) return true;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* slot = static_cast<const PhysicsSlot*>(obj->getUserPointer());
+    return !slot || onlyMovable(*slot);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -626,7 +638,7 @@ void PhysicsWorld::Impl::ReportTriggers() {
   for (auto& [go, rec] : records)
     for (PhysicsSlot* t : rec->colliders) {
       if (!t->object || !t->collider->isTrigger) continue;
-      TriggerContacts cb(t->object.get());
+      TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
       world.contactTest(t->object.get(), cb);
       for (auto [obj, index] : cb.found) {
         Collider* other = ColliderOf(obj, index);
