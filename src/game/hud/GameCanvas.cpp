@@ -275,6 +275,10 @@ void GameCanvas::CheckForInteractable() {
     return;
   }
   if (hero) hero->currentInteractable = nullptr;
+  // A carried box is put down with the use button wherever the player looks, so the button
+  // stays while he carries one; otherwise a touch player could only let go of it while
+  // looking at some other interactable.
+  if (hero && hero->isHoldingBox) return;
   if (IsShown(UseButton)) {
     StopUseButtonAnimation();
     UseButton->SetActive(false);

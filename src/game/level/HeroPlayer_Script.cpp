@@ -73,7 +73,8 @@ void HeroPlayer_Script::Update() {
       !Collaborators::Ask(Collaborators::items.playerInRange, true, *currentInteractable))
     currentInteractable = nullptr;
   GameCanvas* hud = Hud();
-  if (hud) SetShown(hud->UseButton, static_cast<bool>(currentInteractable));
+  // The use button also puts a carried box down, wherever the player looks.
+  if (hud) SetShown(hud->UseButton, currentInteractable || isHoldingBox);
   if (isCaughtByEnemy && GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough) {
     Collaborators::Call(Collaborators::cameraLook.shake, 0.25f);
     if (engine::Input::GetMouseButtonDown(0) && hud) hud->Click_Escape();

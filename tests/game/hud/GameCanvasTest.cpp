@@ -237,6 +237,19 @@ TEST_F(UseRay, FindsAnItemWithinThreeUnitsOnTheHitObjectOnly) {
   EXPECT_FALSE(Shown("UseButton"));
 }
 
+TEST_F(UseRay, TheUseButtonStaysWhileABoxIsCarried) {
+  LaunchRoom();
+  Only("ItemNear");
+  ASSERT_TRUE(Shown("UseButton"));
+  Hero().isHoldingBox = true;
+  Only("ItemFar");
+  EXPECT_FALSE(Hero().currentInteractable);
+  EXPECT_TRUE(Shown("UseButton")) << "it puts the box down";
+  Hero().isHoldingBox = false;
+  world->Step();
+  EXPECT_FALSE(Shown("UseButton"));
+}
+
 TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
   LaunchRoom();
   bool inRange = true;
