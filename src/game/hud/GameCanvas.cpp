@@ -572,7 +572,9 @@ void GameCanvas::Click_Inventory() {
       hero->ActivatePlayerInputs();
     }
     SetCameraLook(true);
-    SetShown(Button_Inventory, true);
+    // Keyboard play opens the inventory with Tab; its button, which the level start hid,
+    // would be out of reach of the locked pointer.
+    if (!KeyboardAndMouse()) SetShown(Button_Inventory, true);
     return;
   }
   SetShown(Panel_Inventory, true);

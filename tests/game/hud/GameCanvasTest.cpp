@@ -349,6 +349,7 @@ TEST_F(Keys, StandInForTheHiddenControlsInKeyboardPlay) {
   EXPECT_EQ(uses, 0) << "no use while the inventory is open";
   Tap(engine::KeyCode::Tab);
   EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(Shown("Button_Inventory")) << "the bag button stays hidden in keyboard play";
 
   engine::InputFeed::KeyDown(engine::KeyCode::E);
   world->Step(1);
