@@ -332,6 +332,10 @@ struct GlRenderer::Impl {
   FrameStats stats;
   std::map<SDL_FingerID, int> fingers;
   CursorLockMode appliedLock = CursorLockMode::None;
+  // Pumps left in which pointer motion is dropped: switching to relative mode reports the
+  // jump of the pointer to the window's centre as one large movement, which would swing the
+  // view.
+  int settlingPumps = 0;
   bool appliedVisible = true;
   int appliedSleep = SleepTimeout::SystemSetting;
 
@@ -907,6 +911,10 @@ void GlRenderer::PumpEvents(bool deviceInput) {
   CursorLockMode lock = Cursor::LockState();
   if (lock != d.appliedLock) {
     SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    if (lock == CursorLockMode::Locked) {
+      SDL_GetRelativeMouseState(nullptr, nullptr);
+      d.settlingPumps = 2;
+    }
     SDL_SetWindowGrab(d.window, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
     d.appliedLock = lock;
   }
@@ -960,7 +968,7 @@ void GlRenderer::PumpEvents(bool deviceInput) {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || d.settlingPumps > 0) break;
         if (lock == CursorLockMode::Locked) {
           InputFeed::MouseDelta({e.motion.xrel * pixelScale, -e.motion.yrel * pixelScale});
         } else {
@@ -1002,6 +1010,7 @@ void GlRenderer::PumpEvents(bool deviceInput) {
         break;
     }
   }
+  if (d.settlingPumps > 0) --d.settlingPumps;
 }
 
 // ---- Overlay backend --------------------------------------------------------------------------
