@@ -50,7 +50,7 @@ Picture Take(TempDir& dir, const std::string& name, int frame, const std::string
   const auto input = dir.Write(name + ".timeline", timeline);
   const auto file = dir.Path() / (name + ".png");
   std::string out;
-  const int code = RunProgram(std::string("--scene House --controller pc --fixed-dt 0.02 --seed 7") +
+  const int code = RunProgram(std::string("--scene House --controller pc --fixed-dt 0.02 --seed 1") +
                                   " --frames " + std::to_string(frame + 2) + " --screenshot " +
                                   file.string() + " --at-frame " + std::to_string(frame) + " --input " +
                                   input.string() + " --data-dir " + (dir.Path() / ("data-" + name)).string(),
