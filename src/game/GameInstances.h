@@ -20,5 +20,9 @@ inline AudioManager* Audio() {
 inline GameManager* Rules() {
   return GameManager::Instance.Get();
 }
+// Keyboard-and-mouse play, which is also what a scene without rules gets.
+inline bool KeyboardAndMouse() {
+  return !Rules() || Rules()->controllerType == ControllerType::PcAndConsole;
+}
 
 }  // namespace Varkhold

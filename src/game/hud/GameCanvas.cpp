@@ -32,10 +32,6 @@ constexpr float kEscapeDrainPerSecond = 0.2f;
 // Taps add 1/n in floating point; a gauge a rounding error short of 1 reads as full.
 constexpr float kGaugeFull = 1.0f - 1e-4f;
 
-bool KeyboardAndMouse() {
-  return !Rules() || Rules()->controllerType == ControllerType::PcAndConsole;
-}
-
 void LockPointer() {
   engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
   engine::Cursor::SetVisible(false);

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "game/GameInstances.h"
 #include "game/core/Collaborators.h"
 #include "game/core/GameEnums.h"
 #include "game/frontend/AudioManager.h"
@@ -23,10 +24,6 @@ constexpr float kRayLength = 5;
 // Upward first: positive pitch looks down.
 constexpr float kRayPitches[] = {-20, -10, 0, 10, 20};
 constexpr int kRightMouseButton = 1;
-
-bool KeyboardPlay() {
-  return !GameManager::Instance || GameManager::Instance->controllerType == ControllerType::PcAndConsole;
-}
 
 bool BlueModeAllowed() {
   return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
@@ -111,7 +108,7 @@ engine::Light* FlashLight_Script::Beam() {
 
 void FlashLight_Script::Grabbed() {
   if (GameCanvas* hud = GameCanvas::Instance.Get()) {
-    if (KeyboardPlay())
+    if (KeyboardAndMouse())
       hud->StartSequence(hud->ShowHintInTime("Press F for Flashlight!"));
     else
       hud->Activate_FlashLightButton();
@@ -138,7 +135,8 @@ void FlashLight_Script::StopAudioBlueLight() {
 }
 
 void FlashLight_Script::Update() {
-  if (!isGrabbed || !KeyboardPlay() || Collaborators::Ask(Collaborators::inventory.isInventoryOpened, false))
+  if (!isGrabbed || !KeyboardAndMouse() ||
+      Collaborators::Ask(Collaborators::inventory.isInventoryOpened, false))
     return;
   if (engine::Input::GetKeyUp(engine::KeyCode::F)) {
     isOn = !isOn;
