@@ -424,7 +424,7 @@ void GameCanvas::FlashLight_BlueEffect_Down() {
       !Rules()->blueUVLightAttack)
     return;
   isFlashBlueNow = true;
-  Collaborators::Call(light.setLightColor, engine::Color(0, 0, 1, 1));
+  Collaborators::Call(light.setLightColor, engine::Color{0, 0, 1, 1});
   if (Audio()) Audio()->Play_Flashlight_Close();
 }
 
@@ -435,7 +435,7 @@ void GameCanvas::FlashLight_BlueEffect_Up() {
     return;
   Collaborators::Call(light.stopHum);
   isFlashBlueNow = false;
-  Collaborators::Call(light.setLightColor, engine::Color(1, 1, 1, 1));
+  Collaborators::Call(light.setLightColor, engine::Color{1, 1, 1, 1});
   Collaborators::Call(light.setLightIntensity, 3.0f);
 }
 
