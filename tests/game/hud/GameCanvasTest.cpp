@@ -297,10 +297,10 @@ TEST_P(FlashlightButton, TurnsIntoTheBlueModeButtonOnlyWhenBlueModeIsAllowed) {
   EXPECT_EQ(Shown("Button_Flashlight"), c.buttonAfterClick);
   Hud().FlashLight_BlueEffect_Down();
   EXPECT_EQ(Hud().isFlashBlueNow, c.blueAfterDown);
-  EXPECT_EQ(colour == engine::Color(0, 0, 1, 1), c.blueAfterDown);
+  EXPECT_EQ(colour == (engine::Color{0, 0, 1, 1}), c.blueAfterDown);
   Hud().FlashLight_BlueEffect_Up();
   EXPECT_FALSE(Hud().isFlashBlueNow);
-  EXPECT_EQ(colour, engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(colour, (engine::Color{1, 1, 1, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlashlightButton,

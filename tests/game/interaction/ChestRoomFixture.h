@@ -30,8 +30,8 @@ inline json ClipPlayer(std::vector<json> clips) {
   return {{"type", "Animation"}, {"playAutomatically", false}, {"clips", clips}};
 }
 
-inline json Placed(const std::string& id, std::vector<float> at, json components,
-                   json children = json::array()) {
+inline json Placed(const std::string& id, std::vector<float> at, std::vector<json> components,
+                   std::vector<json> children = {}) {
   json o = {{"id", id}, {"name", id}, {"position", at}, {"components", components}};
   if (!children.empty()) o["children"] = children;
   return o;
