@@ -199,6 +199,9 @@ TEST_F(ContentTest, HostileFilesAreRefusedWithTheirPlaceAndReason) {
        "/objects/0/components/0/mood: 4294967298 is not a value of Mood"},
       {R"({"objects": [{"components": [{"type": "Sample", "mood": 18446744073709551615}]}]})",
        "/objects/0/components/0/mood: 18446744073709551615 is not a value of Mood"},
+      {R"({"objects": [{"components": [{"type": "FlashLight_Script", "layerMask": 4294967296}]}]})",
+       "/objects/0/components/0/layerMask: integer 4294967296 is beyond the range of layer mask "
+       "(-2147483648 to 4294967295)"},
       {R"({"objects": [{"layer": 4294967296}]})",
        "/objects/0/layer: unknown layer 4294967296 (name a layer of build.json or give 0..31)"},
       {R"({"objects": [{"id": "a", "components": [{"type": "Sample",
@@ -215,6 +218,12 @@ TEST_F(ContentTest, HostileFilesAreRefusedWithTheirPlaceAndReason) {
       {R"({"objects": [{"components": [{"type": "Sample", "spawn": {"template": "a/../../b"}}]}]})",
        "/objects/0/components/0/spawn: template \"a/../../b\" leaves the assets folder (\"..\"); name a file "
        "inside it"},
+      {R"({"objects": [{"components": [{"type": "Image", "sprite": "../../../etc/shadow.png"}]}]})",
+       "/objects/0/components/0/sprite: sprite \"../../../etc/shadow.png\" leaves the assets folder "
+       "(\"..\"); name a file inside it"},
+      {R"({"objects": [{"components": [{"type": "AudioSource", "clip": "/tmp/scream"}]}]})",
+       "/objects/0/components/0/clip: audio clip \"/tmp/scream\" is an absolute path; name a file inside the "
+       "assets folder"},
       {R"({"objects": [{"template": ")" + longName + R"("}]})",
        "/objects/0/template: template \"" + longName +
            "\" is too long for a file name (300 characters in one name; at most 200)"},
