@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "Soak.h"
@@ -52,12 +54,14 @@ int RandomPlay(double seconds, unsigned seed, const std::string& sceneName) {
   std::vector<bool> held(keys.size(), false), fingers(3, false), buttons(2, false);
 
   long frames = 0, loads = 0;
-  float lowest = 1e9f;
+  float lowest = 1e9f, farthest = 0;
+  std::optional<engine::Vector3> spawn;
   const float floor = -5;
   while (Since(start) < seconds) {
     if (frames % 9000 == 0 || rt.QuitRequested() || rt.scenes.ActiveIndex() < 0) {
       if (auto errors = rt.scenes.LoadNow(scene); !errors.empty()) return Result(false, errors[0].Message());
       ++loads;
+      spawn.reset();
     }
     for (std::size_t i = 0; i < keys.size(); ++i)
       if (chance(held[i] ? 0.05 : 0.02)) {
@@ -93,17 +97,21 @@ int RandomPlay(double seconds, unsigned seed, const std::string& sceneName) {
     if (engine::GameObject* player = rt.world.FindWithTag("Player")) {
       float y = player->transform.Position().y;
       lowest = std::min(lowest, y);
+      if (!spawn) spawn = player->transform.Position();
+      farthest = std::max(farthest, glm::length(player->transform.Position() - *spawn));
       if (y < floor)
         return Result(false, "the player fell through the floor (y = " + std::to_string(y) + ") at frame " +
                                  std::to_string(frames));
     }
   }
   std::filesystem::remove_all(data);
-  return Result(true, std::to_string(frames) + " frames (" + std::to_string(frames / 50 / 60) +
-                          " game minutes) of random input in " + sceneName + " over " +
-                          std::to_string(loads) +
-                          " loads; no transform became NaN; the player's lowest point " +
-                          std::to_string(lowest) + " m");
+  char summary[300];
+  std::snprintf(
+      summary, sizeof summary,
+      "%ld frames (%.1f game minutes) of random input in %s over %ld loads: no transform became NaN or "
+      "infinite; the player went up to %.1f m from the start and never below y = %.2f m",
+      frames, frames * 0.02 / 60, sceneName.c_str(), loads, farthest, lowest);
+  return Result(true, summary);
 }
 
 }  // namespace soak
