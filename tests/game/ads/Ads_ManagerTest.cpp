@@ -3,7 +3,6 @@
 #include "engine/app/Dump.h"
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/AdsFixture.h"
-#include "game/core/Collaborators.h"
 
 namespace {
 
@@ -345,13 +344,13 @@ TEST_F(AdsManager, GameplayReachesTheInterstitialOnlyWhileTheManagerLives) {
   Hub();
   Launch();
   Seconds(1);
-  ASSERT_TRUE(Varkhold::Collaborators::ads.ShowInterstitial);
-  Varkhold::Collaborators::Call(Varkhold::Collaborators::ads.ShowInterstitial);
+  ASSERT_EQ(Varkhold::Ads_Manager::instance.Get(), &Ads());
+  Varkhold::Ads_Manager::instance->ShowInterstitial();
   EXPECT_TRUE(Logged("Inters AppLovin Show Call"));
 
   engine::Destroy(&Ads().gameObject);
   world->Step();
-  EXPECT_FALSE(Varkhold::Collaborators::ads.ShowInterstitial) << "no instance, no call";
+  EXPECT_FALSE(Varkhold::Ads_Manager::instance) << "callers find no instance to call";
 }
 
 }  // namespace
