@@ -432,7 +432,7 @@ void GameCanvas::FlashLight_BlueEffect_Down() {
       !BlueModeAllowed())
     return;
   isFlashBlueNow = true;
-  beam->color = engine::Color(0, 0, 1, 1);
+  beam->color = engine::Color{0, 0, 1, 1};
   if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Flashlight_Close();
 }
 
@@ -441,7 +441,7 @@ void GameCanvas::FlashLight_BlueEffect_Up() {
   if (!beam || !beam->IsEnabled() || !isFlashBlueNow || !BlueModeAllowed()) return;
   FlashLight_Script::Instance->StopAudioBlueLight();
   isFlashBlueNow = false;
-  beam->color = engine::Color(1, 1, 1, 1);
+  beam->color = engine::Color{1, 1, 1, 1};
   beam->intensity = 3.0f;
 }
 

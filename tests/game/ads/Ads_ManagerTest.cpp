@@ -276,7 +276,9 @@ TEST_F(AdsManager, LowMemoryDevicesRunAtQualityZero) {
     Hub().Device().SetQualityLevel(3, false);
     Launch();
     EXPECT_EQ(Hub().Device().QualityLevel(), c.expectedLevel);
-    if (c.expectedLevel == 0) EXPECT_TRUE(Hub().Device().LastQualityChangeWasExpensive());
+    if (c.expectedLevel == 0) {
+      EXPECT_TRUE(Hub().Device().LastQualityChangeWasExpensive());
+    }
   }
 }
 
