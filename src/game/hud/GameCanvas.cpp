@@ -62,10 +62,6 @@ engine::Light* Beam() {
   return light ? light->Beam() : nullptr;
 }
 
-bool BlueModeAllowed() {
-  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
-}
-
 }  // namespace
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
@@ -418,7 +414,7 @@ void GameCanvas::Activate_FlashLightButton() {
 void GameCanvas::FlashLight_Click() {
   if (FlashLight_Script* light = FlashLight_Script::Instance.Get()) light->FlashLight_Decision(true);
   if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Flashlight_Open();
-  if (!BlueModeAllowed()) {
+  if (!FlashLight_Script::BlueModeAllowed()) {
     SetShown(Button_Flashlight, false);
     return;
   }
@@ -429,7 +425,7 @@ void GameCanvas::FlashLight_Click() {
 void GameCanvas::FlashLight_BlueEffect_Down() {
   engine::Light* beam = Beam();
   if (!beam || !beam->IsEnabled() || isFlashBlueNow || FlashLight_Script::Instance->BlueBattery <= 0 ||
-      !BlueModeAllowed())
+      !FlashLight_Script::BlueModeAllowed())
     return;
   isFlashBlueNow = true;
   beam->color = engine::Color{0, 0, 1, 1};
@@ -438,7 +434,7 @@ void GameCanvas::FlashLight_BlueEffect_Down() {
 
 void GameCanvas::FlashLight_BlueEffect_Up() {
   engine::Light* beam = Beam();
-  if (!beam || !beam->IsEnabled() || !isFlashBlueNow || !BlueModeAllowed()) return;
+  if (!beam || !beam->IsEnabled() || !isFlashBlueNow || !FlashLight_Script::BlueModeAllowed()) return;
   FlashLight_Script::Instance->StopAudioBlueLight();
   isFlashBlueNow = false;
   beam->color = engine::Color{1, 1, 1, 1};

@@ -25,10 +25,6 @@ constexpr float kRayLength = 5;
 constexpr float kRayPitches[] = {-20, -10, 0, 10, 20};
 constexpr int kRightMouseButton = 1;
 
-bool BlueModeAllowed() {
-  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
-}
-
 void PlayClick() {
   if (AudioManager::Instance) AudioManager::Instance->Play_Flashlight_Open();
 }
@@ -66,6 +62,10 @@ void FlashLight_Script::Register(engine::TypeBuilder<FlashLight_Script>& t) {
       .Op("FlashLight_Decision", &F::FlashLight_Decision)
       .Op("PlayAudioBlueLight", &F::PlayAudioBlueLight)
       .Op("StopAudioBlueLight", &F::StopAudioBlueLight);
+}
+
+bool FlashLight_Script::BlueModeAllowed() {
+  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
 }
 
 void FlashLight_Script::Awake() {

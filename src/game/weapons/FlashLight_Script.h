@@ -36,6 +36,8 @@ class FlashLight_Script final : public engine::Component {
   bool isOn = false;
 
   static void Register(engine::TypeBuilder<FlashLight_Script>& t);
+  // The level lets the blue mode be used (GameManager::blueUVLightAttack).
+  static bool BlueModeAllowed();
 
   void Awake() override;
   void Start() override;
