@@ -10,6 +10,7 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
 #include "game/atmosphere/Flickable_Object.h"
 #include "game/atmosphere/Light_Flicker.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<AutopilotRoute>("AutopilotRoute");
 }
 
 }  // namespace Varkhold
