@@ -20,6 +20,7 @@ namespace {
 constexpr float kStandRadius = 0.25f;
 constexpr float kWalkableSlack = 0.5f;
 constexpr int kPlans = 5;
+constexpr int kWaitsForAWay = 2;
 constexpr int kReachAttempts = 3;
 // Frames spent turning onto one aim point before the next is tried.
 constexpr int kFramesPerAimPoint = 45;
@@ -81,6 +82,19 @@ bool RayMeetsAny(const Item_Script& item, const engine::Vector3& eye,
                      [&](const engine::Vector3& p) { return RayMeets(item, eye, p); });
 }
 
+// Whether the player's capsule fits standing at `feet` (nothing solid where his body would be;
+// the navigation mesh leaves out what moves, such as a plank across a gap).
+bool Fits(const engine::Vector3& feet) {
+  HeroPlayer_Script* hero = Hero();
+  const engine::CharacterController* capsule = hero ? hero->characterController.Get() : nullptr;
+  const float r = capsule ? capsule->radius : 0.35f;
+  const float h = capsule ? capsule->height : 1.8f;
+  // The player's own capsule is on "Ignore Raycast", which the default query leaves out.
+  for (float y = r + 0.1f; y <= h - r; y += r)
+    if (engine::Physics::CheckSphere(feet + engine::Vector3{0, y, 0}, r)) return false;
+  return true;
+}
+
 // The reach's middle and how far from it (flat) the player may stand and still be in it.
 void ReachArea(const Item_Script& item, engine::Vector3& middle, float& radius) {
   const engine::Collider* reach = ReachOf(item);
@@ -126,7 +140,8 @@ engine::Vector3 Approach::ChooseStand(const Item_Script& item, int attempt) {
       const float a = glm::radians(30.0f * static_cast<float>(step));
       const engine::Vector3 spot = middle + engine::Vector3{std::sin(a), 0, std::cos(a)} * (ring * inside);
       engine::Vector3 feet;
-      if (!bot_.walker.NearestWalkable(spot, 0.3f, feet) || FlatDistance(feet, middle) > inside + 0.05f)
+      if (!bot_.walker.NearestWalkable(spot, 0.3f, feet) || FlatDistance(feet, middle) > inside + 0.05f ||
+          !Fits(feet))
         continue;
       // Later attempts take later spots: the first may not have served after all.
       if (RayMeetsAny(item, feet + engine::Vector3{0, eyeHeight, 0}, points) && found++ == attempt)
@@ -155,9 +170,15 @@ BotTask<bool> Approach::WaitFor(std::function<bool()> done, double seconds, std:
   co_return true;
 }
 
-BotTask<bool> Approach::WalkTo(engine::Vector3 goal, float radius, bool exact) {
+BotTask<bool> Approach::WalkTo(engine::Vector3 goal, float radius, bool exact, std::function<bool()> enough) {
   for (int plan = 1;; ++plan) {
-    const std::string why = bot_.walker.Plan(goal);
+    std::string why = bot_.walker.Plan(goal);
+    // Something may still be on its way out of the way (a door swinging, a plank falling).
+    for (int wait = 0; !why.empty() && wait < kWaitsForAWay; ++wait) {
+      co_await Wait(0.5);
+      bot_.walker.MayHaveChanged();
+      why = bot_.walker.Plan(goal);
+    }
     if (!why.empty()) co_return bot_.Fail(why);
     const float off = FlatDistance(bot_.walker.End(), goal);
     if (exact && off > radius + kWalkableSlack)
@@ -167,6 +188,10 @@ BotTask<bool> Approach::WalkTo(engine::Vector3 goal, float radius, bool exact) {
       if (bot_.Late())
         co_return bot_.Fail(
             fmt::format("out of time on the way there, {:.1f} m short", bot_.walker.Remaining()));
+      if (enough && enough()) {
+        bot_.walker.Stop(*bot_.controls);
+        co_return true;
+      }
       const Walker::Progress progress = bot_.walker.Step(*bot_.controls, radius);
       if (progress == Walker::Progress::Arrived) co_return true;
       if (progress == Walker::Progress::Stuck) break;
@@ -193,7 +218,12 @@ BotTask<bool> Approach::Reach(engine::Ref<Item_Script> item) {
     // ray can reach the item from.
     if (!item->playerInRange || attempt > 0) {
       const engine::Vector3 stand = ChooseStand(*item, spot++);
-      if (const bool ok = co_await WalkTo(stand, kStandRadius, false); !ok) co_return false;
+      // A player walks towards it until he can use it from where he is.
+      const bool firstWay = attempt == 0;
+      auto usable = [item, firstWay] {
+        return firstWay && item && item->playerInRange && RayMeetsAny(*item, EyePosition(), AimPoints(*item));
+      };
+      if (const bool ok = co_await WalkTo(stand, kStandRadius, false, usable); !ok) co_return false;
       const double until = BotContext::Now() + 1.5;
       while (item && !item->playerInRange && BotContext::Now() < until) {
         bot_.controls->Walk({0, 0});

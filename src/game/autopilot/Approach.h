@@ -23,9 +23,10 @@ class Approach {
  public:
   explicit Approach(BotContext& bot) : bot_(bot) {}
 
-  // Walks to within `radius` (flat) of the walkable point nearest `goal`. With `exact`, a goal
-  // that is not itself walkable (the nearest walkable point is more than a little away) fails.
-  BotTask<bool> WalkTo(engine::Vector3 goal, float radius, bool exact);
+  // Walks to within `radius` (flat) of the walkable point nearest `goal`, or until `enough`
+  // holds (when given). With `exact`, a goal that is not itself walkable (the nearest walkable
+  // point is more than a little away) fails.
+  BotTask<bool> WalkTo(engine::Vector3 goal, float radius, bool exact, std::function<bool()> enough = {});
   // Walks into the item's reach and aims at it until it is the current interactable.
   BotTask<bool> Reach(engine::Ref<Item_Script> item);
   // Keeps aiming at the item (standing still) for one frame; false once it is not current.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animation.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/time/Time.h"
@@ -237,7 +238,13 @@ BotTask<bool> ItemUser::OpenDoor(Ref<Item_Script> item) {
   }
   // Opening waits half a second after an unlock; the swing takes a second more.
   auto opened = [door] { return !door || DoorOf(*door).opened; };
-  co_return co_await UseUntil(item, opened, 2.5, "the door did not open");
+  if (const bool ok = co_await UseUntil(item, opened, 2.5, "the door did not open"); !ok) co_return false;
+  // Let it swing: a door that is level geometry is in the way until it has.
+  auto still = [door] {
+    const auto* swing = door ? door->GetComponent<engine::Animation>() : nullptr;
+    return !swing || !swing->IsPlaying();
+  };
+  co_return co_await approach_.WaitFor(still, 3, "the door did not stop swinging");
 }
 
 BotTask<bool> ItemUser::OpenDrawer(Ref<Item_Script> item) {

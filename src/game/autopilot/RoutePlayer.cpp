@@ -121,6 +121,7 @@ BotTask<bool> RoutePlayer::Play() {
       engine::Log("autopilot: " + current_);
       if (const bool ok = co_await RunStep(step); !ok) co_return false;
     }
+    if (!done) bot_.walker.MayHaveChanged();
     const double seconds = BotContext::Now() - started;
     bot_.report.steps.push_back(
         {bot_.report.lap, i, current_, seconds, done || step.action == RouteAction::Resume});

@@ -57,6 +57,7 @@ void Walker::Reset() {
   tight_.Clear();
   baked_ = false;
   stale_ = false;
+  doubtful_ = false;
   corners_.clear();
   next_ = 1;
   turningInPlace_ = false;
@@ -81,6 +82,7 @@ void Walker::Bake() {
   tight_.Bake(tight);
   baked_ = true;
   stale_ = false;
+  doubtful_ = false;
 }
 
 engine::NavPath Walker::Best(const engine::Vector3& from, const engine::Vector3& goal) const {
@@ -104,6 +106,10 @@ std::string Walker::Plan(const engine::Vector3& goal) {
   if (!roomy_.HasMesh() && !tight_.HasMesh()) return "the level has no walkable ground to plan on";
   const engine::Vector3 from = Feet();
   engine::NavPath path = Best(from, goal);
+  if (path.status != engine::NavPathStatus::Complete && doubtful_) {
+    Bake();
+    path = Best(from, goal);
+  }
   if (path.status == engine::NavPathStatus::None)
     return "the player, at " + Point(from) + ", is off the navigation mesh";
   if (path.status == engine::NavPathStatus::Partial)

@@ -3,9 +3,10 @@
 //
 // - It plans on meshes of its own, baked from the level as it is: one sized for the player's
 //   capsule, which keeps clear of walls, and a tight one that also takes the narrow ways the
-//   first leaves out (a set-up ladder). Neither holds what moves: doors, boxes, planks. After the
-//   level's static geometry changed (a ladder set up), GeometryChanged() has the next plan bake
-//   again.
+//   first leaves out (a set-up ladder). Neither holds what moves on a rigid body (doors, boxes,
+//   planks); a door without one is level geometry, baked where it stood. After the geometry
+//   changed (a ladder set up), GeometryChanged() has the next plan bake again; after it may have
+//   (something was used), MayHaveChanged() has a plan that finds no way bake again first.
 // - Gentle bends are walked through while the view turns; at a sharp one the player stops, turns
 //   and goes on, which keeps him on narrow ways.
 // - Progress is watched: a player who gets no nearer for a while is Stuck (the caller plans
@@ -27,7 +28,11 @@ class Walker {
 
   // A new level: the meshes are baked at the first plan.
   void Reset();
+  // The level's static geometry changed: the next plan bakes again.
   void GeometryChanged() { stale_ = true; }
+  // It may have changed (a door of static geometry swung open): a plan that finds no whole way
+  // bakes again before it gives up.
+  void MayHaveChanged() { doubtful_ = true; }
 
   // Plans from where the player stands to the walkable point nearest `goal`; "" when a way was
   // found, otherwise why there is none.
@@ -53,6 +58,7 @@ class Walker {
   engine::NavMesh tight_;
   bool baked_ = false;
   bool stale_ = false;
+  bool doubtful_ = false;
   std::vector<engine::Vector3> corners_;
   std::size_t next_ = 1;
   bool turningInPlace_ = false;
