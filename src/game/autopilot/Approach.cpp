@@ -19,6 +19,8 @@ namespace {
 // this (beyond the radius) is not itself walkable.
 constexpr float kStandRadius = 0.25f;
 constexpr float kWalkableSlack = 0.5f;
+// A reach whose walkable ground is further off than this is out of reach altogether.
+constexpr float kFarFromWalkable = 2.0f;
 constexpr int kPlans = 5;
 constexpr int kWaitsForAWay = 2;
 constexpr int kReachAttempts = 3;
@@ -181,7 +183,7 @@ BotTask<bool> Approach::WalkTo(engine::Vector3 goal, float radius, bool exact, s
     }
     if (!why.empty()) co_return bot_.Fail(why);
     const float off = FlatDistance(bot_.walker.End(), goal);
-    if (exact && off > radius + kWalkableSlack)
+    if (off > (exact ? radius + kWalkableSlack : kFarFromWalkable))
       co_return bot_.Fail(fmt::format("the nearest walkable point to {} is {:.1f} m away, at {}", Point(goal),
                                       off, Point(bot_.walker.End())));
     for (;;) {

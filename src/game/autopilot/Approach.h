@@ -24,8 +24,8 @@ class Approach {
   explicit Approach(BotContext& bot) : bot_(bot) {}
 
   // Walks to within `radius` (flat) of the walkable point nearest `goal`, or until `enough`
-  // holds (when given). With `exact`, a goal that is not itself walkable (the nearest walkable
-  // point is more than a little away) fails.
+  // holds (when given). A goal whose nearest walkable point is far off fails; with `exact`, so
+  // does one that is not itself walkable (its nearest walkable point is more than a little away).
   BotTask<bool> WalkTo(engine::Vector3 goal, float radius, bool exact, std::function<bool()> enough = {});
   // Walks into the item's reach and aims at it until it is the current interactable.
   BotTask<bool> Reach(engine::Ref<Item_Script> item);

@@ -78,6 +78,9 @@ std::string Misfit(const RouteStep& step) {
 
 void CheckSteps(const AutopilotRoute& route, engine::ValidationReport& report) {
   for (std::size_t i = 0; i < route.steps.size(); ++i) {
+    const RouteStep& step = route.steps[i];
+    // A reference to nothing was reported by the loader, with its path.
+    if (step.misread || (step.targetGiven && !step.target) || (step.toGiven && !step.to)) continue;
     std::string misfit = Misfit(route.steps[i]);
     if (!misfit.empty()) report.Error(route, DescribeStep(route.steps, i) + ": " + misfit);
   }
@@ -128,6 +131,9 @@ void FieldCodec<RouteStep>::Read(const nlohmann::json& j, RouteStep& step, LoadC
     ctx.Error("unknown key \"" + it.key() + "\" on a route step" +
               (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
   }
+  step.targetGiven = j.contains("target") && !j["target"].is_null();
+  step.toGiven = j.contains("to") && !j["to"].is_null();
+  step.misread = !j.contains("do");
   if (!j.contains("do")) {
     ctx.Error("a route step needs \"do\": use, carry, goto, exit or resume");
   } else {
@@ -145,6 +151,7 @@ void FieldCodec<RouteStep>::Read(const nlohmann::json& j, RouteStep& step, LoadC
     if (!found) {
       const std::string given = action.is_string() ? action.get<std::string>() : action.dump();
       const std::string hint = action.is_string() ? ClosestName(given, names) : "";
+      step.misread = true;
       ctx.Error("\"" + given + "\" is not a route action (use, carry, goto, exit or resume)" +
                 (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
     }

@@ -37,6 +37,10 @@ struct RouteStep {
   engine::Ref<engine::GameObject> target;
   engine::Ref<engine::GameObject> to;
   std::string targetName;  // as loaded, to name the step once its target is gone
+  // What the content said, so a step the loader found fault with is not reported twice.
+  bool misread = false;  // no action, or an unknown one
+  bool targetGiven = false;
+  bool toGiven = false;
   float seconds = 0;
   float radius = 0.6f;
   float timeout = 90;
