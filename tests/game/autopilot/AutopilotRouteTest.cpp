@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Routes, TheShippedLevelsRoutesAreValidAndEndAtAnExit) {
+  TestWorld world;  // registers every type and scene section
   engine::Content content(VARKHOLD_SOURCE_ASSETS);
   for (const char* scene : {"House", "TestLevel"}) {
     const std::string file = std::string(VARKHOLD_SOURCE_ASSETS) + "/scenes/" + scene + ".json";
