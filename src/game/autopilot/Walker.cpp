@@ -37,6 +37,12 @@ std::string Point(const engine::Vector3& p) {
   return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
 }
 
+// The level's own navigation mesh, when it has one.
+const engine::NavMesh* LevelMesh() {
+  engine::NavSystem* nav = engine::NavSystem::Active();
+  return nav && nav->HasMesh() ? &nav->Mesh() : nullptr;
+}
+
 }  // namespace
 
 float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) {
@@ -53,46 +59,67 @@ engine::Vector3 Walker::Feet() {
 }
 
 void Walker::Reset() {
-  roomy_.Clear();
+  ownRoomy_.Clear();
   tight_.Clear();
-  baked_ = false;
-  stale_ = false;
-  doubtful_ = false;
+  ownRoomyBaked_ = tightBaked_ = false;
+  stale_ = doubtful_ = false;
   corners_.clear();
   next_ = 1;
   turningInPlace_ = false;
 }
 
-void Walker::Bake() {
+// The level's navigation settings, with the player's height, slope and step, and `radius`.
+engine::NavSettings Walker::Sized(float radius) const {
   engine::NavSettings settings;
   if (engine::NavSystem* nav = engine::NavSystem::Active(); nav && nav->HasMesh())
     settings = nav->Mesh().Settings();
-  HeroPlayer_Script* hero = Hero();
-  engine::CharacterController* capsule = hero ? hero->characterController.Get() : nullptr;
-  if (capsule) {
-    settings.agentHeight = capsule->height;
-    settings.agentSlope = std::min(settings.agentSlope, capsule->slopeLimit);
-    settings.agentClimb = std::min(settings.agentClimb, capsule->stepOffset + 0.05f);
+  if (HeroPlayer_Script* hero = Hero(); hero && hero->characterController) {
+    const engine::CharacterController& capsule = *hero->characterController;
+    settings.agentHeight = capsule.height;
+    settings.agentSlope = std::min(settings.agentSlope, capsule.slopeLimit);
+    settings.agentClimb = std::min(settings.agentClimb, capsule.stepOffset + 0.05f);
   }
-  engine::NavSettings roomy = settings;
-  roomy.agentRadius = (capsule ? capsule->radius : settings.agentRadius) + 0.05f;
-  engine::NavSettings tight = settings;
-  tight.agentRadius = settings.cellSize;
-  roomy_.Bake(roomy);
-  tight_.Bake(tight);
-  baked_ = true;
-  stale_ = false;
-  doubtful_ = false;
+  settings.agentRadius = radius;
+  return settings;
 }
 
-engine::NavPath Walker::Best(const engine::Vector3& from, const engine::Vector3& goal) const {
-  engine::NavPath roomy = roomy_.FindPath(from, goal);
+// The level's own mesh serves as the roomy one; a level without one gets a roomy mesh of the
+// walker's, baked with the tight one.
+void Walker::BakeOwn() {
+  if (ownRoomyBaked_ || !LevelMesh()) {
+    HeroPlayer_Script* hero = Hero();
+    const engine::CharacterController* capsule = hero ? hero->characterController.Get() : nullptr;
+    ownRoomy_.Bake(Sized((capsule ? capsule->radius : 0.35f) + 0.05f));
+    ownRoomyBaked_ = true;
+  }
+  // One cell: the narrowest way the mesh can hold.
+  tight_.Bake(Sized(Sized(0).cellSize));
+  tightBaked_ = true;
+  stale_ = doubtful_ = false;
+}
+
+const engine::NavMesh& Walker::Roomy() {
+  if (stale_) BakeOwn();
+  if (!ownRoomyBaked_) {
+    if (const engine::NavMesh* level = LevelMesh()) return *level;
+    BakeOwn();
+  }
+  return ownRoomy_;
+}
+
+const engine::NavMesh& Walker::Tight() {
+  if (stale_ || !tightBaked_) BakeOwn();
+  return tight_;
+}
+
+engine::NavPath Walker::Best(const engine::Vector3& from, const engine::Vector3& goal) {
+  engine::NavPath roomy = Roomy().FindPath(from, goal);
   auto reaches = [&](const engine::NavPath& p) {
     return p.status == engine::NavPathStatus::Complete &&
            FlatDistance(p.corners.back(), goal) <= kCloseEnough;
   };
   if (reaches(roomy)) return roomy;
-  engine::NavPath tight = tight_.FindPath(from, goal);
+  engine::NavPath tight = Tight().FindPath(from, goal);
   if (reaches(tight) || roomy.status == engine::NavPathStatus::None) return tight;
   if (tight.status == engine::NavPathStatus::None) return roomy;
   // Neither reaches it: the one that ends nearer, a whole way before a broken one.
@@ -101,15 +128,14 @@ engine::NavPath Walker::Best(const engine::Vector3& from, const engine::Vector3&
 }
 
 std::string Walker::Plan(const engine::Vector3& goal) {
-  if (!baked_ || stale_) Bake();
   corners_.clear();
-  if (!roomy_.HasMesh() && !tight_.HasMesh()) return "the level has no walkable ground to plan on";
   const engine::Vector3 from = Feet();
   engine::NavPath path = Best(from, goal);
   if (path.status != engine::NavPathStatus::Complete && doubtful_) {
-    Bake();
+    BakeOwn();
     path = Best(from, goal);
   }
+  if (!Roomy().HasMesh() && !Tight().HasMesh()) return "the level has no walkable ground to plan on";
   if (path.status == engine::NavPathStatus::None)
     return "the player, at " + Point(from) + ", is off the navigation mesh";
   if (path.status == engine::NavPathStatus::Partial)
@@ -124,9 +150,8 @@ std::string Walker::Plan(const engine::Vector3& goal) {
 }
 
 bool Walker::NearestWalkable(const engine::Vector3& point, float within, engine::Vector3& walkable) {
-  if (!baked_ || stale_) Bake();
   const engine::Vector3 box{within, 2.0f, within};
-  return roomy_.NearestPoint(point, box, walkable) || tight_.NearestPoint(point, box, walkable);
+  return Roomy().NearestPoint(point, box, walkable) || Tight().NearestPoint(point, box, walkable);
 }
 
 float Walker::Remaining() const {

@@ -1,12 +1,13 @@
 // Walker: takes the player along the navigation mesh to a point, by walking and turning the
 // view the way a player does (through Controls only).
 //
-// - It plans on meshes of its own, baked from the level as it is: one sized for the player's
-//   capsule, which keeps clear of walls, and a tight one that also takes the narrow ways the
-//   first leaves out (a set-up ladder). Neither holds what moves on a rigid body (doors, boxes,
-//   planks); a door without one is level geometry, baked where it stood. After the geometry
-//   changed (a ladder set up), GeometryChanged() has the next plan bake again; after it may have
-//   (something was used), MayHaveChanged() has a plan that finds no way bake again first.
+// - It plans on the level's navigation mesh, which keeps the player clear of walls, and where
+//   that finds no way on a tight mesh of its own (baked when first needed) that also takes the
+//   narrow ways the level's leaves out (a set-up ladder). Neither holds what moves on a rigid
+//   body (doors, boxes, planks); a door without one is level geometry, baked where it stood.
+// - After the level's static geometry changed (a ladder set up), GeometryChanged() has the next
+//   plan bake the tight mesh again; after it may have (something was used), MayHaveChanged() has
+//   a plan that finds no way bake it again before it gives up.
 // - Gentle bends are walked through while the view turns; at a sharp one the player stops, turns
 //   and goes on, which keeps him on narrow ways.
 // - Progress is watched: a player who gets no nearer for a while is Stuck (the caller plans
@@ -51,12 +52,16 @@ class Walker {
   static engine::Vector3 Feet();
 
  private:
-  void Bake();
-  engine::NavPath Best(const engine::Vector3& from, const engine::Vector3& goal) const;
+  engine::NavSettings Sized(float radius) const;
+  void BakeOwn();
+  const engine::NavMesh& Roomy();
+  const engine::NavMesh& Tight();
+  engine::NavPath Best(const engine::Vector3& from, const engine::Vector3& goal);
 
-  engine::NavMesh roomy_;
+  engine::NavMesh ownRoomy_;  // in place of the level's mesh once the geometry changed
   engine::NavMesh tight_;
-  bool baked_ = false;
+  bool ownRoomyBaked_ = false;
+  bool tightBaked_ = false;
   bool stale_ = false;
   bool doubtful_ = false;
   std::vector<engine::Vector3> corners_;
