@@ -9,7 +9,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/physics/Collider.h"
 
 namespace Varkhold {
 
@@ -24,6 +24,15 @@ bool Finite(const engine::Vector3& v) {
 
 bool Finite(const engine::Quaternion& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+// Something that stands on the ground: a collider that is not a trigger (the player's capsule
+// too) takes part in the world. A plank whose collider was switched off to let it drop away, or
+// a point that follows the view, is not held up by any floor.
+bool Solid(const engine::GameObject& object) {
+  for (const engine::Collider* c : object.GetComponents<engine::Collider>())
+    if (c->IsEnabled() && !c->isTrigger) return true;
+  return false;
 }
 
 std::string Listed(const std::set<std::string>& names) {
@@ -73,8 +82,7 @@ void SoakWatch::CheckEveryObject() {
       notNumbers_.insert(object->Path());
       continue;
     }
-    if (!object->GetComponent<engine::RectTransform>() && p.y < lowest_ - kBelowGround)
-      fallen_.insert(object->Path());
+    if (p.y < lowest_ - kBelowGround && Solid(*object)) fallen_.insert(object->Path());
   }
 }
 

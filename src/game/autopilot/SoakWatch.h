@@ -1,7 +1,8 @@
 // SoakWatch: the health checks of a long autopilot run (--soak). Once a second of play it looks
-// at every active object: a position or rotation that is not a number, and anything outside the
-// UI that is below the level's lowest ground (fallen through the floor). It ends with what it
-// found and the process's peak resident memory.
+// at every active object: a position, rotation or scale that is not a number, and anything solid
+// (an enabled collider that is no trigger, the player's capsule among them) below the level's
+// lowest ground (fallen through the floor). It ends with what it found and the process's peak
+// resident memory.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
