@@ -7,9 +7,11 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/GameInstances.h"
 #include "game/autopilot/View.h"
+#include "game/hud/GameCanvas.h"
 #include "game/interaction/Item_Script.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 
 namespace Varkhold {
 
@@ -87,7 +89,7 @@ bool RayMeetsAny(const Item_Script& item, const engine::Vector3& eye,
 // Whether the player's capsule fits standing at `feet` (nothing solid where his body would be;
 // the navigation mesh leaves out what moves, such as a plank across a gap).
 bool Fits(const engine::Vector3& feet) {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   const engine::CharacterController* capsule = hero ? hero->characterController.Get() : nullptr;
   const float r = capsule ? capsule->radius : 0.35f;
   const float h = capsule ? capsule->height : 1.8f;
@@ -113,8 +115,8 @@ void ReachArea(const Item_Script& item, engine::Vector3& middle, float& radius) 
 }  // namespace
 
 bool Approach::Current(const Item_Script& item) {
-  HeroPlayer_Script* hero = Hero();
-  GameCanvas* hud = Hud();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   return hero && hud && item.playerInRange && hero->currentInteractable.Get() == &item &&
          IsShown(hud->UseButton);
 }

@@ -9,7 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 
 namespace Varkhold {
 
@@ -86,11 +88,11 @@ void Autopilot::Poll() {
 }
 
 void Autopilot::Watch() {
-  if (HeroPlayer_Script* hero = Hero()) {
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) {
     if (lastHealth_ >= 0 && hero->Health < lastHealth_) report_.damageTaken += lastHealth_ - hero->Health;
     lastHealth_ = hero->Health;
   }
-  if (GameCanvas* hud = Hud(); hud && hud->isGameOver && !sawGameOver_) {
+  if (GameCanvas* hud = GameCanvas::Instance.Get(); hud && hud->isGameOver && !sawGameOver_) {
     sawGameOver_ = true;
     ++report_.deaths;
     const std::string where = route_.CurrentStep().empty() ? "" : " at " + route_.CurrentStep();

@@ -1,9 +1,11 @@
 #include "game/autopilot/Controls.h"
 
 #include "engine/ui/Button.h"
-#include "game/GameInstances.h"
 #include "game/autopilot/KeyboardMouseControls.h"
 #include "game/autopilot/TouchControls.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 #include "game/level/PlayerLevelManager.h"
 
 namespace Varkhold {
@@ -52,7 +54,7 @@ const char* ControlName(Control control) {
 }
 
 engine::GameObject* ControlButton(Control control) {
-  GameCanvas* hud = Hud();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
   switch (control) {
     case Control::Use:

@@ -9,13 +9,15 @@
 #include "engine/render/Light.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
-#include "game/GameInstances.h"
 #include "game/autopilot/View.h"
+#include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
 #include "game/interaction/Lock_Manager.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
 #include "game/weapons/FlashLight_Script.h"
 
@@ -32,7 +34,7 @@ using engine::Ref;
 
 // What the HUD's warning panel says, in a form to append to a reason.
 std::string HudSays() {
-  GameCanvas* hud = Hud();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   if (!hud || !IsShown(hud->Panel_WarningPanel)) return "";
   auto* text = hud->Panel_WarningPanel->GetComponentInChildren<engine::Text>();
   return text && !text->text.empty() ? " (the HUD says \"" + text->text + "\")" : "";
@@ -54,7 +56,7 @@ DoorState DoorOf(const engine::GameObject& object) {
 }
 
 bool KeyHeld(int keyId) {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   return hero && IsShown(hero->Hand_Key) && hero->currentKeyIdinHands == keyId;
 }
 
@@ -88,7 +90,7 @@ bool LightOn() {
 }
 
 bool Hiding() {
-  return Hero() && Hero()->isHiding;
+  return HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isHiding;
 }
 
 }  // namespace
@@ -198,15 +200,22 @@ BotTask<bool> ItemUser::Use(Ref<engine::GameObject> target, float seconds) {
       return UseUntil(item, done, 1.0, "it did not fall");
     case ItemType::Box:
       return UseUntil(
-          item, [] { return Hero() && Hero()->isHoldingBox; }, 1.0, "it was not picked up");
+          item, [] { return HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isHoldingBox; }, 1.0,
+          "it was not picked up");
     case ItemType::Ladder:
       return UseUntil(
-          item, [target] { return Hero() && Hero()->Carrying_Ladder.Get() == target.Get(); }, 1.0,
-          "it was not picked up");
+          item,
+          [target] {
+            return HeroPlayer_Script::Instance &&
+                   HeroPlayer_Script::Instance->Carrying_Ladder.Get() == target.Get();
+          },
+          1.0, "it was not picked up");
     case ItemType::LadderPuttingArea:
-      if (!Hero() || !Hero()->Carrying_Ladder) return Failed("no ladder is carried to set up here");
+      if (!HeroPlayer_Script::Instance || !HeroPlayer_Script::Instance->Carrying_Ladder)
+        return Failed("no ladder is carried to set up here");
       return UseUntil(
-          item, [] { return Hero() && !Hero()->Carrying_Ladder; }, 1.5, "the ladder was not set up");
+          item, [] { return HeroPlayer_Script::Instance && !HeroPlayer_Script::Instance->Carrying_Ladder; },
+          1.5, "the ladder was not set up");
     case ItemType::None:
       return UseUntil(
           item, [] { return false; }, 0.6, "nothing happened");
@@ -257,7 +266,7 @@ BotTask<bool> ItemUser::OpenDrawer(Ref<Item_Script> item) {
 }
 
 BotTask<bool> ItemUser::Read(Ref<Item_Script> item) {
-  auto open = [] { return Hud() && IsShown(Hud()->Panel_Note); };
+  auto open = [] { return GameCanvas::Instance && IsShown(GameCanvas::Instance->Panel_Note); };
   if (const bool ok = co_await UseUntil(item, open, 1.0, "the note did not open"); !ok) co_return false;
   co_await approach_.Wait(0.6);
   auto closed = [open] { return !open(); };
@@ -331,7 +340,9 @@ BotTask<bool> ItemUser::HoldDown(Ref<Item_Script> item) {
 }
 
 BotTask<bool> ItemUser::LookAwayFromItems() {
-  for (int frame = 0; frame < 90 && Hero() && Hero()->currentInteractable; ++frame) {
+  for (int frame = 0;
+       frame < 90 && HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->currentInteractable;
+       ++frame) {
     const LookAngles aim = AimAngles();
     TurnTowards(*bot_.controls, {aim.yaw + 20, -60});
     co_await NextFrame();
@@ -382,7 +393,7 @@ BotTask<bool> ItemUser::Carry(Ref<engine::GameObject> target, Ref<engine::GameOb
     bot_.walker.GeometryChanged();
     co_return true;
   }
-  auto holding = [] { return Hero() && Hero()->isHoldingBox; };
+  auto holding = [] { return HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isHoldingBox; };
   if (!holding()) {
     if (const bool ok = co_await Use(target, 0); !ok) co_return false;
   }

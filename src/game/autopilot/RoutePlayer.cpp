@@ -5,7 +5,9 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
-#include "game/GameInstances.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
 #include "game/level/PlayerLevelManager.h"
 
@@ -27,7 +29,7 @@ bool InstructionUp() {
 }
 
 bool NoteUp() {
-  return Hud() && Shown(Hud()->Panel_Note);
+  return GameCanvas::Instance && Shown(GameCanvas::Instance->Panel_Note);
 }
 
 bool InventoryUp() {
@@ -63,9 +65,9 @@ BotTask<bool> RoutePlayer::AnswerPanels() {
     } else if (InventoryUp()) {
       answer = Control::Inventory;
       gone = [] { return !InventoryUp(); };
-    } else if (Hero() && Hero()->isHiding) {
+    } else if (HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isHiding) {
       answer = Control::LeaveHiding;
-      gone = [] { return !Hero() || !Hero()->isHiding; };
+      gone = [] { return !HeroPlayer_Script::Instance || !HeroPlayer_Script::Instance->isHiding; };
     } else {
       co_return true;
     }
@@ -85,7 +87,8 @@ BotTask<bool> RoutePlayer::AnswerPanels() {
 }
 
 std::size_t RoutePlayer::FirstStep(const AutopilotRoute& route) const {
-  const engine::Vector3 at = Hero() ? Hero()->transform.Position() : engine::Vector3{0, 0, 0};
+  const engine::Vector3 at = HeroPlayer_Script::Instance ? HeroPlayer_Script::Instance->transform.Position()
+                                                         : engine::Vector3{0, 0, 0};
   std::size_t first = 0;
   for (std::size_t i = 0; i < route.steps.size(); ++i) {
     const RouteStep& step = route.steps[i];

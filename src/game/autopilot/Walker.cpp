@@ -7,8 +7,10 @@
 
 #include "engine/nav/NavSystem.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
 #include "game/autopilot/View.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
+#include "game/level/HeroPlayer_Script.h"
 
 namespace Varkhold {
 
@@ -27,7 +29,7 @@ constexpr double kStuckAfter = 2.0;
 constexpr float kCloseEnough = 0.5f;
 
 float BodyYaw() {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero) return 0;
   const engine::Vector3 f = hero->transform.Forward();
   return glm::degrees(std::atan2(f.x, f.z));
@@ -50,7 +52,7 @@ float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) {
 }
 
 engine::Vector3 Walker::Feet() {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero) return {0, 0, 0};
   engine::Vector3 p = hero->transform.Position();
   if (engine::CharacterController* capsule = hero->characterController.Get())
@@ -73,7 +75,7 @@ engine::NavSettings Walker::Sized(float radius) const {
   engine::NavSettings settings;
   if (engine::NavSystem* nav = engine::NavSystem::Active(); nav && nav->HasMesh())
     settings = nav->Mesh().Settings();
-  if (HeroPlayer_Script* hero = Hero(); hero && hero->characterController) {
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get(); hero && hero->characterController) {
     const engine::CharacterController& capsule = *hero->characterController;
     settings.agentHeight = capsule.height;
     settings.agentSlope = std::min(settings.agentSlope, capsule.slopeLimit);
@@ -87,7 +89,7 @@ engine::NavSettings Walker::Sized(float radius) const {
 // walker's, baked with the tight one.
 void Walker::BakeOwn() {
   if (ownRoomyBaked_ || !LevelMesh()) {
-    HeroPlayer_Script* hero = Hero();
+    HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
     const engine::CharacterController* capsule = hero ? hero->characterController.Get() : nullptr;
     ownRoomy_.Bake(Sized((capsule ? capsule->radius : 0.35f) + 0.05f));
     ownRoomyBaked_ = true;
