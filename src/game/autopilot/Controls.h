@@ -14,7 +14,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 
 #include "engine/base/Math.h"
 #include "engine/input/Input.h"
@@ -79,7 +78,8 @@ class Controls {
   float turnPitch_ = 0;
 };
 
-// The screen point of a control's button, or nothing when it is not shown.
+// The on-screen button that does what the control does, when it is shown (nullptr otherwise):
+// found by the operation its click runs, so a level may name and place its buttons as it likes.
 engine::GameObject* ControlButton(Control control);
 
 }  // namespace Varkhold
