@@ -89,3 +89,29 @@ TEST(AutopilotOptions, AProgramStoppedBeforeTheRouteEndsFails) {
 }
 
 }  // namespace
+
+// A scene that is all buttons (a menu) is played by pressing them: a tap in touch play, a click
+// of the free pointer otherwise.
+class PressStep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PressStep, PressesTheButtonItNames) {
+  testing_support::TempDir dir;
+  dir.Write("assets/build.json", R"({"scenes": ["scenes/Menu.json"]})");
+  dir.Write("assets/scenes/Menu.json", R"({"name": "Menu", "objects": [
+    {"id": "door", "name": "Door"},
+    {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+      {"id": "play", "name": "Play", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 120]}, {"type": "Image"},
+        {"type": "Button", "onClick": [{"target": {"ref": "door"}, "call": "SetActive", "arg": false}]}]}]},
+    {"id": "route", "name": "Route", "components": [{"type": "AutopilotRoute", "steps": [
+      {"do": "press", "target": {"ref": "play"}}]}]}]})");
+  const Played run = RunGame("--assets " + (dir.Path() / "assets").string() +
+                             " --autopilot --frames 600 --controller " + GetParam());
+  ASSERT_EQ(run.code, 0) << Tail(run.log);
+  EXPECT_FALSE(e2e::Active(run.dump, "Door")) << "the button's click ran";
+  EXPECT_EQ(run.dump["autopilot"]["stepsDone"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PressStep, ::testing::Values("pc", "mobile"), [](const auto& info) {
+  return std::string(info.param) == "pc" ? "KeyboardAndMouse" : "Touch";
+});

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/ui/Button.h"
 #include "game/interaction/Item_Script.h"
 #include "game/level/LevelCompleteTrigger.h"
 #include "game/level/SaverScript.h"
@@ -29,11 +30,9 @@ struct ActionName {
   RouteAction action;
   const char* name;
 };
-constexpr ActionName kActions[] = {{RouteAction::Use, "use"},
-                                   {RouteAction::Carry, "carry"},
-                                   {RouteAction::Goto, "goto"},
-                                   {RouteAction::Exit, "exit"},
-                                   {RouteAction::Resume, "resume"}};
+constexpr ActionName kActions[] = {{RouteAction::Use, "use"},     {RouteAction::Carry, "carry"},
+                                   {RouteAction::Goto, "goto"},   {RouteAction::Exit, "exit"},
+                                   {RouteAction::Press, "press"}, {RouteAction::Resume, "resume"}};
 
 std::vector<std::string> Names(std::initializer_list<const char*> names) {
   return {names.begin(), names.end()};
@@ -69,6 +68,9 @@ std::string Misfit(const RouteStep& step) {
       break;
     case RouteAction::Resume:
       if (!step.target->GetComponent<SaverScript>()) return "its target is not a checkpoint (no SaverScript)";
+      break;
+    case RouteAction::Press:
+      if (!step.target->GetComponent<engine::Button>()) return "its target is not a button (no Button)";
       break;
     case RouteAction::Goto:
       break;
@@ -135,7 +137,7 @@ void FieldCodec<RouteStep>::Read(const nlohmann::json& j, RouteStep& step, LoadC
   step.toGiven = j.contains("to") && !j["to"].is_null();
   step.misread = !j.contains("do");
   if (!j.contains("do")) {
-    ctx.Error("a route step needs \"do\": use, carry, goto, exit or resume");
+    ctx.Error("a route step needs \"do\": use, carry, goto, exit, press or resume");
   } else {
     LoadContext::Segment seg(ctx, "do");
     const nlohmann::json& action = j["do"];
@@ -152,7 +154,7 @@ void FieldCodec<RouteStep>::Read(const nlohmann::json& j, RouteStep& step, LoadC
       const std::string given = action.is_string() ? action.get<std::string>() : action.dump();
       const std::string hint = action.is_string() ? ClosestName(given, names) : "";
       step.misread = true;
-      ctx.Error("\"" + given + "\" is not a route action (use, carry, goto, exit or resume)" +
+      ctx.Error("\"" + given + "\" is not a route action (use, carry, goto, exit, press or resume)" +
                 (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
     }
   }

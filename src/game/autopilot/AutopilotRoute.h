@@ -10,6 +10,7 @@
 //   "goto"   walk to the target's position (within "radius" metres).
 //   "exit"   walk into the target's level exit (a LevelCompleteTrigger) and wait for the level
 //            to be complete.
+//   "press"  press the target on-screen button (a tap, or a click): a menu's play button.
 //   "resume" no action: a run that starts at the target checkpoint (a SaverScript), as a
 //            reloaded level does, starts with the step after this one.
 // Optional: "seconds" (how long to stay hidden, or to wait after a goto), "timeout" (game
@@ -30,7 +31,7 @@
 
 namespace Varkhold {
 
-enum class RouteAction { Use, Carry, Goto, Exit, Resume };
+enum class RouteAction { Use, Carry, Goto, Exit, Press, Resume };
 
 struct RouteStep {
   RouteAction action = RouteAction::Use;

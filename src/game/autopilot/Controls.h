@@ -61,6 +61,9 @@ class Controls {
 
   // Presses a control for this frame; false when it is not on screen to be pressed.
   virtual bool Press(Control control) = 0;
+  // Presses an on-screen button (a tap, or a click when the pointer is free); false when it
+  // cannot be pressed now.
+  virtual bool PressButton(engine::GameObject& button) = 0;
   // Whether the control can be pressed now (its button is on screen).
   virtual bool Available(Control control) const = 0;
   // Holds the use control down (press-and-hold objects) or lets it go. Letting go of a touch

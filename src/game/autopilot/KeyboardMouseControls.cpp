@@ -119,8 +119,14 @@ bool KeyboardMouseControls::Press(Control control) {
     pressed_.push_back(*key);
     return true;
   }
-  if (!Available(control) || clicked_ || holdingPointer_) return false;
-  std::optional<engine::Vector2> at = engine::Input::ResolveUiPoint(*ControlButton(control));
+  engine::GameObject* button = ControlButton(control);
+  return button && PressButton(*button);
+}
+
+bool KeyboardMouseControls::PressButton(engine::GameObject& button) {
+  if (clicked_ || holdingPointer_ || engine::Cursor::LockState() == engine::CursorLockMode::Locked)
+    return false;
+  std::optional<engine::Vector2> at = engine::Input::ResolveUiPoint(button);
   if (!at) return false;
   engine::InputFeed::MouseMove(*at, false);
   engine::InputFeed::MouseButtonDown(0);

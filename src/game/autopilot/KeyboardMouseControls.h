@@ -19,6 +19,7 @@ class KeyboardMouseControls final : public Controls {
   float MaxTurnPerFrame() const override { return 12; }
 
   bool Press(Control control) override;
+  bool PressButton(engine::GameObject& button) override;
   bool Available(Control control) const override;
   void HoldUse(bool down) override;
   bool HoldingUse() const override { return holdingUse_; }

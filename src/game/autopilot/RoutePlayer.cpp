@@ -5,6 +5,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/SceneManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
@@ -18,6 +19,8 @@ namespace {
 // A player this near a checkpoint started there.
 constexpr float kAtCheckpoint = 1.0f;
 constexpr int kPanelRounds = 8;
+// How long a scene without a player or a route may take to load the next one.
+constexpr double kLeadOnWait = 60;
 
 bool Shown(const engine::Ref<engine::GameObject>& panel) {
   return panel && panel->ActiveInHierarchy();
@@ -104,6 +107,14 @@ BotTask<bool> RoutePlayer::Play() {
   co_await NextFrame();
   co_await NextFrame();
   engine::Ref<AutopilotRoute> route = engine::FindObjectOfType<AutopilotRoute>();
+  if (!route && !HeroPlayer_Script::Instance) {
+    // A scene with no player and no route (a loading screen, a splash) leads on by itself.
+    engine::Log("autopilot: " + engine::SceneManager::ActiveSceneName() +
+                " has no route to follow; waiting for it to lead on to the next scene");
+    const double until = BotContext::Now() + kLeadOnWait;
+    while (BotContext::Now() < until) co_await NextFrame();
+    co_return bot_.Fail("the scene has no AutopilotRoute to follow and did not lead on to another scene");
+  }
   if (!route) co_return bot_.Fail("the scene has no AutopilotRoute to follow");
   bot_.report.routeSteps = route->steps.size();
   const std::size_t first = FirstStep(*route);
@@ -146,6 +157,8 @@ BotTask<bool> RoutePlayer::RunStep(const RouteStep& step) {
       return GoTo(step.target, step.radius, step.seconds);
     case RouteAction::Exit:
       return Exit(step.target);
+    case RouteAction::Press:
+      return Press(step.target);
     case RouteAction::Resume:
       break;
   }
@@ -157,6 +170,21 @@ BotTask<bool> RoutePlayer::GoTo(engine::Ref<engine::GameObject> target, float ra
   if (const bool ok = co_await approach_.WalkTo(target->transform.Position(), radius, true); !ok)
     co_return false;
   co_return co_await approach_.Wait(seconds);
+}
+
+BotTask<bool> RoutePlayer::Press(engine::Ref<engine::GameObject> button) {
+  // The button shows once its panel is up; a press that takes closes the panel or the scene.
+  for (int press = 0; press < 3; ++press) {
+    const double until = BotContext::Now() + 10;
+    while (button && !bot_.controls->PressButton(*button)) {
+      if (BotContext::Now() > until || bot_.Late()) co_return bot_.Fail("the button never came on screen");
+      co_await NextFrame();
+    }
+    const double settle = BotContext::Now() + 2;
+    while (button && button->ActiveInHierarchy() && BotContext::Now() < settle) co_await NextFrame();
+    if (!button || !button->ActiveInHierarchy()) co_return true;
+  }
+  co_return true;
 }
 
 BotTask<bool> RoutePlayer::Exit(engine::Ref<engine::GameObject> exit) {

@@ -39,6 +39,7 @@ class RoutePlayer {
   BotTask<bool> RunStep(const RouteStep& step);
   BotTask<bool> GoTo(engine::Ref<engine::GameObject> target, float radius, float seconds);
   BotTask<bool> Exit(engine::Ref<engine::GameObject> exit);
+  BotTask<bool> Press(engine::Ref<engine::GameObject> button);
   std::size_t FirstStep(const AutopilotRoute& route) const;
 
   BotContext& bot_;

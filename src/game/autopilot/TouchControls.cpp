@@ -203,8 +203,11 @@ void TouchControls::TurnWithPad() {
 
 bool TouchControls::Press(Control control) {
   engine::GameObject* button = ControlButton(control);
-  if (!button) return false;
-  std::optional<Vector2> at = PressPoint(*button);
+  return button && PressButton(*button);
+}
+
+bool TouchControls::PressButton(engine::GameObject& button) {
+  std::optional<Vector2> at = PressPoint(button);
   if (!at) return false;
   Finger tap;
   Down(tap, nextTapId_, *at);

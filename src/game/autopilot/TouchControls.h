@@ -24,6 +24,7 @@ class TouchControls final : public Controls {
   float MaxTurnPerFrame() const override;
 
   bool Press(Control control) override;
+  bool PressButton(engine::GameObject& button) override;
   bool Available(Control control) const override { return ControlButton(control) != nullptr; }
   void HoldUse(bool down) override;
   bool HoldingUse() const override { return useFinger_.has_value(); }

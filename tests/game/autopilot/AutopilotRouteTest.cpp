@@ -34,6 +34,7 @@ std::string Scene(const std::string& step) {
     {"id": "save", "name": "Checkpoint", "components": [{"type": "SaverScript"}]},
     {"id": "exit", "name": "Exit", "components": [{"type": "LevelCompleteTrigger"}]},
     {"id": "mark", "name": "Mark", "position": [1, 0, 2]},
+    {"id": "play", "name": "Play", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
     {"id": "route", "name": "Route", "components": [{"type": "AutopilotRoute", "steps": [
       {"do": "use", "target": {"ref": "key"}}, )" +
          step + "]}]}]}";
@@ -74,15 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"ExitAndResume",
                   R"({"do": "resume", "target": {"ref": "save"}}, {"do": "exit", "target": {"ref": "exit"}})",
                   "", ""},
+        RouteCase{"PressOfAButton", R"({"do": "press", "target": {"ref": "play"}})", "", ""},
+        RouteCase{"PressOfAPlainObject", R"({"do": "press", "target": {"ref": "mark"}})", "(AutopilotRoute)",
+                  "step 1 \"press Mark\": its target is not a button (no Button)"},
         RouteCase{"PointsAtNothing", R"({"do": "use", "target": {"ref": "kee"}})", "/steps/1/target",
                   "reference \"kee\" names no object or component here (did you mean \"key\"?)"},
         RouteCase{"CarriesToNothing",
                   R"({"do": "carry", "target": {"ref": "box"}, "to": {"ref": "nowhere"}})", "/steps/1/to",
                   "reference \"nowhere\" names no object"},
         RouteCase{"UnknownAction", R"({"do": "walk", "target": {"ref": "mark"}})", "/steps/1/do",
-                  "\"walk\" is not a route action (use, carry, goto, exit or resume)"},
+                  "\"walk\" is not a route action (use, carry, goto, exit, press or resume)"},
         RouteCase{"NoAction", R"({"target": {"ref": "mark"}})", "/steps/1",
-                  "a route step needs \"do\": use, carry, goto, exit or resume"},
+                  "a route step needs \"do\": use, carry, goto, exit, press or resume"},
         RouteCase{"UnknownKey", R"({"do": "goto", "target": {"ref": "mark"}, "radious": 1})",
                   "/steps/1/radious", "unknown key \"radious\" on a route step (did you mean \"radius\"?)"},
         RouteCase{"NegativeWait", R"({"do": "goto", "target": {"ref": "mark"}, "seconds": -1})",
