@@ -115,3 +115,37 @@ TEST_P(PressStep, PressesTheButtonItNames) {
 INSTANTIATE_TEST_SUITE_P(Controls, PressStep, ::testing::Values("pc", "mobile"), [](const auto& info) {
   return std::string(info.param) == "pc" ? "KeyboardAndMouse" : "Touch";
 });
+
+// A test level whose flashlight kills whoever takes it: a plain run ends at the death, a soak
+// restarts the level from its game-over panel and plays on.
+Played OnADeadlyTestLevel(const std::string& more) {
+  testing_support::TempDir dir;
+  const auto assets = e2e::CopyAssets(dir);
+  json level = json::parse(e2e::ReadText(assets / "scenes/TestLevel.json"));
+  json* pickup = e2e::SceneObject(level["objects"], "flashlightPickup");
+  EXPECT_TRUE(pickup);
+  if (!pickup) return {};
+  for (json& component : (*pickup)["components"])
+    if (component["type"] == "Item_Script")
+      component["eventToInvokeWhenInteract"].push_back(
+          {{"target", {{"ref", "player"}}}, {"call", "GetDamage"}, {"arg", 100}});
+  dir.Write("assets/scenes/TestLevel.json", level.dump(1));
+  return RunGame("--assets " + assets.string() +
+                 " --scene TestLevel --autopilot --controller mobile --seed 2 " + more);
+}
+
+TEST(AutopilotDeath, EndsAPlainRunNamingTheStepAndRestartsASoak) {
+  const Played plain = OnADeadlyTestLevel("--frames 3000");
+  EXPECT_EQ(plain.code, 1);
+  const json& report = plain.dump["autopilot"];
+  EXPECT_EQ(report["failure"], "the player died at step 0 \"use flashlightPickup\"") << Tail(plain.log);
+  EXPECT_EQ(report["deaths"], 1);
+  EXPECT_EQ(report["damageTaken"], 100);
+
+  const Played soak = OnADeadlyTestLevel("--soak 0.3");
+  ASSERT_EQ(soak.code, 0) << Tail(soak.log);
+  const json& soaked = soak.dump["autopilot"];
+  EXPECT_GE(soaked["deaths"].get<int>(), 2) << Tail(soak.log);
+  EXPECT_EQ(soaked["restarts"], soaked["deaths"]) << "each death restarted the level";
+  EXPECT_EQ(soaked["damageTaken"].get<int>(), 100 * soaked["deaths"].get<int>());
+}
