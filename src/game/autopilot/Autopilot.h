@@ -5,12 +5,14 @@
 // decide (where things are, what is on screen) but never calls a gameplay operation.
 //
 // - A run ends when the route's last step is done (exit code 0), when a step cannot be done
-//   (the log names the step and why; exit code 1), or when the program stops first (exit 1).
+//   (the log names the step and why; exit code 1), at a death (exit 1), or when the program
+//   stops first (exit 1).
 // - With `laps` above 1 the last level-complete panel is answered and the reloaded scene (which
 //   resumes at its furthest checkpoint) is played again.
 // - A soak run (`soakMinutes` > 0) keeps playing for that much game time: it plays again at
-//   the end of the sequence, restarts at a game over and after a step that could not be done,
-//   checks every object once a second, and ends with a summary.
+//   the end of the sequence and restarts at a game over, checks every object once a second, and
+//   ends with a summary (exit 1 when a check found something or a step could not be done, which
+//   ends the soak there).
 // - Demons: ThreatWatch is asked first in every frame; today's watch sees none.
 // - The report (steps done, time taken, damage taken, deaths, demons met) goes to the log at the
 //   end and into --dump as "autopilot".
@@ -18,7 +20,6 @@
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
-#include <optional>
 
 #include "engine/app/System.h"
 #include "game/autopilot/Approach.h"
@@ -89,7 +90,6 @@ class Autopilot final : public engine::System {
   bool finished_ = false;
   int lastHealth_ = -1;
   bool sawGameOver_ = false;
-  int failedSteps_ = 0;
 };
 
 }  // namespace Varkhold

@@ -53,6 +53,8 @@ bool LevelComplete() {
 }
 
 BotTask<bool> RoutePlayer::AnswerPanels() {
+  // Between steps: the panels have a time limit of their own.
+  bot_.deadline = BotContext::Now() + kPanelRounds * 4;
   for (int round = 0; round < kPanelRounds; ++round) {
     Control answer = Control::InstructionOk;
     std::function<bool()> gone;
@@ -81,9 +83,10 @@ BotTask<bool> RoutePlayer::AnswerPanels() {
             fmt::format("the {} control is not on screen to answer the panel", ControlName(answer)));
       co_await NextFrame();
     }
-    co_await approach_.WaitFor(gone, 1.0, "");
-    bot_.failure.clear();
-    // A new level places the player at its start in the frame it begins.
+    // A panel goes in the frame after its answer (a key's release, a tap's lift), or a little
+    // later while it animates out; a new level places the player in the frame it begins.
+    const double answered = BotContext::Now() + 1;
+    while (!gone() && BotContext::Now() < answered) co_await NextFrame();
     co_await NextFrame();
   }
   co_return bot_.Fail("a panel stayed up whatever was pressed");
