@@ -15,6 +15,13 @@
 
 namespace Varkhold {
 
+// A finger on the screen: where it went down and where it is.
+struct TouchFinger {
+  int id = 0;
+  engine::Vector2 press{0, 0};
+  engine::Vector2 at{0, 0};
+};
+
 class TouchControls final : public Controls {
  public:
   void BeginFrame() override;
@@ -32,11 +39,7 @@ class TouchControls final : public Controls {
   bool HoldingPointer() const override { return pointerFinger_.has_value(); }
 
  private:
-  struct Finger {
-    int id = 0;
-    engine::Vector2 press{0, 0};
-    engine::Vector2 at{0, 0};
-  };
+  using Finger = TouchFinger;
   void Down(Finger& finger, int id, engine::Vector2 at);
   void Move(Finger& finger, engine::Vector2 to);
   void Up(std::optional<Finger>& finger);
