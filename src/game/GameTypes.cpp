@@ -10,11 +10,11 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
-#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
 #include "game/atmosphere/Flickable_Object.h"
 #include "game/atmosphere/Light_Flicker.h"
 #include "game/atmosphere/Thunder_Manager.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -37,7 +37,12 @@
 #include "game/movement/UseButtonMobile.h"
 #include "game/uianim/ButtonAnimator.h"
 #include "game/uianim/FullImageAnimator.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/ImpactEffect.h"
+#include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/PistolAmmo_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
 
@@ -88,6 +93,11 @@ void RegisterGameTypes() {
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<Pistol_Script>("Pistol_Script");
+  registry.Add<PistolAmmo_Script>("PistolAmmo_Script");
+  registry.Add<Base_Ball_Bat_Script>("Base_Ball_Bat_Script");
+  registry.Add<MuzzleFlash>("MuzzleFlash");
+  registry.Add<ImpactEffect>("ImpactEffect");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
   registry.Add<AutopilotRoute>("AutopilotRoute");
