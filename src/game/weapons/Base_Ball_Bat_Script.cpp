@@ -33,10 +33,19 @@ void Base_Ball_Bat_Script::Awake() {
 
 void Base_Ball_Bat_Script::OnEnable() {
   trigger_.Forget();
-  if (swing_ != 0 && gameObject.GetWorld().GetScheduler().IsRunning(swing_)) return;
+  if (Swinging()) return;
   // Whatever cut the last swing short is over.
   isHitting = false;
   swing_ = 0;
+}
+
+// Put away with its object, the bat loses its swing and must not keep the inventory shut.
+void Base_Ball_Bat_Script::OnDisable() {
+  if (!Swinging()) isHitting = false;
+}
+
+bool Base_Ball_Bat_Script::Swinging() const {
+  return swing_ != 0 && gameObject.GetWorld().GetScheduler().IsRunning(swing_);
 }
 
 void Base_Ball_Bat_Script::Update() {

@@ -37,6 +37,7 @@ class Base_Ball_Bat_Script final : public engine::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   // Picked up from the world: the bat goes into the hands.
@@ -49,6 +50,8 @@ class Base_Ball_Bat_Script final : public engine::Component {
   void CheckTheTarget();
 
  private:
+  bool Swinging() const;
+
   engine::SequenceHandle swing_ = 0;
   WeaponTrigger trigger_;
 };

@@ -63,6 +63,12 @@ void Pistol_Script::OnEnable() {
   if (cutShort && AmmoInMag == 0 && AmmoTotal > 0) CheckAmmo(0);
 }
 
+// Put away with its object (the player hides, the hands are hidden), the pistol loses its check
+// and must not keep the inventory shut meanwhile.
+void Pistol_Script::OnDisable() {
+  if (!Checking()) isFiring = false;
+}
+
 void Pistol_Script::Update() {
   trigger_.Watch();
   const HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();

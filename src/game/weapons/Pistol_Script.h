@@ -47,6 +47,7 @@ class Pistol_Script final : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   // Picked up from the world; `isGrabbedBefore` says whether this very pick-up was taken before.
