@@ -66,7 +66,8 @@ TEST_F(SceneManagerTest, ReloadRerunsAwakeAndStartWhilePersistentObjectsSurvive)
   EXPECT_EQ(awakes, 2);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(keeper, Keeper::Instance) << "the first keeper survives";
-  EXPECT_EQ(world.World().FindObjectsOfType<Keeper>().size(), 1u) << "the reloaded scene's duplicate removed itself";
+  EXPECT_EQ(world.World().FindObjectsOfType<Keeper>().size(), 1u)
+      << "the reloaded scene's duplicate removed itself";
   EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
 }
 
@@ -93,6 +94,47 @@ TEST_F(SceneManagerTest, LoadByNameInTheBackgroundWaitsForActivation) {
   EXPECT_NE(world.World().Find("Menu"), nullptr);
   EXPECT_EQ(world.World().Find("Level"), nullptr);
   EXPECT_NE(world.World().Find("Keeper"), nullptr);
+}
+
+// Each way a background load can fail: reported with its reason, the current scene kept.
+TEST(SceneManagerAsync, AFailedBackgroundLoadSaysWhyAndKeepsTheScene) {
+  TestWorld failing(R"({"scenes": ["scenes/A.json", "scenes/Broken.json", "scenes/Odd.json"]})");
+  failing.WriteScene("A", R"({"objects": [{"name": "Level"}]})");
+  failing.WriteScene("Broken", R"({"objects": [)");
+  failing.WriteScene("Odd", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+  failing.Load(0);
+  LogSink::StartCapture();
+
+  auto missing = SceneManager::LoadSceneAsync("Nowhere");
+  EXPECT_TRUE(missing->HasFailed()) << "known at once";
+  EXPECT_EQ(missing->Error(), "build.json: /scenes: no scene named \"Nowhere\" in the build");
+
+  auto broken = SceneManager::LoadSceneAsync("Broken");
+  broken->allowSceneActivation = false;
+  for (int i = 0; i < 400 && !broken->IsDone(); ++i) {
+    failing.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(broken->HasFailed()) << "an unreadable scene fails without waiting for activation";
+  EXPECT_NE(broken->Error().find("Broken.json"), std::string::npos) << broken->Error();
+
+  auto odd = SceneManager::LoadSceneAsync("Odd");
+  odd->allowSceneActivation = false;
+  for (int i = 0; i < 400 && odd->Progress() < 0.9f; ++i) {
+    failing.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  failing.Step(3);
+  EXPECT_FALSE(odd->IsDone()) << "readable: it waits for activation";
+  odd->allowSceneActivation = true;
+  failing.Step();
+  EXPECT_TRUE(odd->HasFailed());
+  EXPECT_NE(odd->Error().find("NoSuchType"), std::string::npos) << odd->Error();
+  LogSink::StopCapture();
+
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
+  EXPECT_NE(failing.World().Find("Level"), nullptr);
+  EXPECT_EQ(LogSink::CountCaptured("LoadSceneAsync: no scene named \"Nowhere\" in the build"), 1);
 }
 
 TEST_F(SceneManagerTest, UnknownScenesAreLoggedAndIgnored) {
