@@ -22,6 +22,10 @@ void PrefetchTemplates(const nlohmann::json& j, Content& content) {
 
 }  // namespace
 
+AsyncLoad::~AsyncLoad() {
+  if (worker_.joinable()) worker_.join();
+}
+
 float AsyncLoad::Progress() const {
   if (done_) return 1.0f;
   return parsed_ ? 0.9f : 0.0f;
@@ -95,6 +99,9 @@ std::shared_ptr<AsyncLoad> Scenes::RequestLoadAsync(std::string_view name) {
 }
 
 void Scenes::ProcessPending() {
+  if (runtime_.Config().fixedFrameTime)
+    for (auto& load : async_)
+      if (load->worker_.joinable()) load->worker_.join();
   // An unreadable scene fails as soon as it is found so, without waiting for activation.
   for (auto it = async_.begin(); it != async_.end();) {
     AsyncLoad& load = **it;

@@ -24,8 +24,16 @@ class Runtime;
 // A load fails when the build has no scene of that name (at once), when its file cannot be read
 // (at the end of the frame that finds it read, activation allowed or not) or when its content
 // has errors (at activation). A failed load is done, keeps the current scene and says why.
+//
+// In a run with a fixed frame time (scripted runs, tests) the file is read by the end of the
+// frame that asked for it, so such a run repeats exactly however busy the machine is.
 class AsyncLoad {
  public:
+  AsyncLoad() = default;
+  AsyncLoad(const AsyncLoad&) = delete;
+  AsyncLoad& operator=(const AsyncLoad&) = delete;
+  // Waits for the reading thread: whoever lets go of a load last, even mid-read at exit.
+  ~AsyncLoad();
   float Progress() const;
   bool IsDone() const { return done_; }
   bool HasFailed() const { return done_ && failed_; }

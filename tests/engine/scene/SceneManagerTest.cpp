@@ -1,9 +1,6 @@
 // Scene loads: reloads, persistent singletons, background loads with held activation.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/Engine.h"
 #include "engine/content/FieldCodec.h"
 #include "support/TestWorld.h"
@@ -75,12 +72,8 @@ TEST_F(SceneManagerTest, LoadByNameInTheBackgroundWaitsForActivation) {
   world.Load(0);
   auto load = SceneManager::LoadSceneAsync("B");
   load->allowSceneActivation = false;
-  // The file is read on another thread; give it real time, as frames would.
-  for (int i = 0; i < 400 && load->Progress() < 0.9f; ++i) {
-    world.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  world.Step();
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f) << "with fixed frames, read by the end of the frame that asked";
   world.Step(5);
   EXPECT_FALSE(load->IsDone());
   EXPECT_EQ(SceneManager::ActiveSceneName(), "A") << "held back until activation is allowed";
@@ -111,19 +104,12 @@ TEST(SceneManagerAsync, AFailedBackgroundLoadSaysWhyAndKeepsTheScene) {
 
   auto broken = SceneManager::LoadSceneAsync("Broken");
   broken->allowSceneActivation = false;
-  for (int i = 0; i < 400 && !broken->IsDone(); ++i) {
-    failing.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  failing.Step();
   EXPECT_TRUE(broken->HasFailed()) << "an unreadable scene fails without waiting for activation";
   EXPECT_NE(broken->Error().find("Broken.json"), std::string::npos) << broken->Error();
 
   auto odd = SceneManager::LoadSceneAsync("Odd");
   odd->allowSceneActivation = false;
-  for (int i = 0; i < 400 && odd->Progress() < 0.9f; ++i) {
-    failing.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
   failing.Step(3);
   EXPECT_FALSE(odd->IsDone()) << "readable: it waits for activation";
   odd->allowSceneActivation = true;

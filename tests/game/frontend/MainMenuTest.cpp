@@ -1,8 +1,6 @@
 // The main menu: its panel route and fades, the timed loading display that starts the game,
 // settings, exit and links, the interstitial placements, and the hand hint.
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/device/Device.h"
@@ -36,6 +34,13 @@ const char* kAds = R"({"id": "ads", "name": "Ads", "persistent": true, "componen
    "ADMOB_ID": {"ADMOB_BANNER_AD_ID": "adm-b1", "ADMOB_BANNER2_AD_ID": "adm-b2",
                 "ADMOB_INTERTITIAL_AD_ID": "adm-inter"}}]})";
 
+// Notes whether its object was switched off (rather than destroyed with its scene).
+class SwitchOffRecorder : public engine::Component {
+ public:
+  static inline int switchedOff = 0;
+  void OnDisable() override { switchedOff += gameObject.ActiveSelf() ? 0 : 1; }
+};
+
 struct MenuSetup {
   std::string gameScene = "Game";
   float fadeSpeed = 8;
@@ -45,6 +50,8 @@ struct MenuSetup {
 class MainMenu : public frontend_testing::FrontendFixture {
  protected:
   MainMenu() {
+    engine::TypeRegistry::Global().Add<SwitchOffRecorder>("Test_SwitchOffRecorder");
+    SwitchOffRecorder::switchedOff = 0;
     Tesk_AdIDs::RestoreDefaults();
     Ads_Manager::ResetStatics();
     Varkhold::Tesk_FirebaseHandler::ResetStatics();
@@ -77,7 +84,7 @@ class MainMenu : public frontend_testing::FrontendFixture {
          hidden(Ui("exit")),
          hidden(Ui("loading", json::array(),
                    json::array({Ui("bar", json::array({{{"type", "Image"}, {"imageType", "Filled"}}})),
-                                Ui("percentLabel", json::array(),
+                                Ui("percentLabel", json::array({{{"type", "Test_SwitchOffRecorder"}}}),
                                    json::array({Ui("percent", json::array({{{"type", "Text"}}}))}))})))});
     json audio = {{"id", "audio"},
                   {"name", "Audio"},
@@ -221,12 +228,8 @@ TEST_F(MainMenu, TheLoadingDisplayCountsToAHundredOnceThenTheGameReplacesTheMenu
   EXPECT_EQ(Menu().asyncLoad, load) << "one load";
   EXPECT_FLOAT_EQ(Get<engine::Image>("bar").FillAmount(), 1);
   world->Step();
-  EXPECT_FALSE(Shown("percentLabel"));
-  for (int i = 0; i < 400 && engine::SceneManager::ActiveSceneName() != "Game"; ++i) {
-    world->Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Game");
+  EXPECT_EQ(SwitchOffRecorder::switchedOff, 1) << "the percentage's parent is hidden";
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Game") << "read by then, so in at once";
   EXPECT_EQ(Count("LoadSceneAsync: no scene named \"Game\" in the build"), 0);
 }
 
@@ -256,10 +259,7 @@ TEST_F(MainMenu, StartBeforeTheLoadDoesNothingAndDuringItLetsTheGameInAtOnce) {
   Menu().click_onload();
   world->StepSeconds(1.1);
   Menu().Click_Start();
-  for (int i = 0; i < 400 && SceneIndex() == 2; ++i) {
-    world->Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  world->Step();
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Game");
   EXPECT_LT(engine::Time::GameTime(), 2.0f) << "well before %100";
 }
