@@ -129,6 +129,32 @@ TEST(Startup, AFirstLaunchReachesTheMenuPlaysTheHouseAndComesBackWithTheSettings
   EXPECT_EQ(second.log.find("no such active object"), std::string::npos);
 }
 
+// The same menu answers the mouse: keyboard-and-mouse play clicks its way from scene 0 into the
+// House, switching the sound off on the way.
+TEST(Startup, TheMenuAnswersTheMouseAsWell) {
+  TempDir dir;
+  const auto timeline = dir.Write("mouse.txt",
+                                  "frame 270 click MainMenu/Panel_MainMenu/Button_Settings\n"
+                                  "frame 275 click MainMenu/Panel_Settings/Toggle_SoundFX\n"
+                                  "frame 280 click MainMenu/Panel_Settings/Button_Back\n"
+                                  "frame 285 click MainMenu/Panel_MainMenu/Button_Play\n"
+                                  "frame 290 click MainMenu/Panel_Story/Button_Next\n"
+                                  "frame 295 click MainMenu/Panel_Chapter/Button_Start\n");
+  const auto dump = dir.Path() / "dump.json";
+  std::string out;
+  ASSERT_EQ(RunProgram("--headless --controller pc --fixed-dt 0.1 --seed 1 --frames 420 --input " +
+                           timeline.string() + " --data-dir " + (dir.Path() / "data").string() + " --dump " +
+                           dump.string(),
+                       &out),
+            0)
+      << out;
+  const json doc = json::parse(ReadFile(dump), nullptr, false);
+  ASSERT_TRUE(doc.is_object()) << out;
+  EXPECT_EQ(doc["scene"], "House");
+  EXPECT_EQ(doc["masterVolume"], 0.0);
+  EXPECT_EQ(json::parse(ReadFile(dir.Path() / "data" / "prefs.json"))["Music"], 0);
+}
+
 // The menu of a launch from scene 0, in a window: the picture behind it, the title and the
 // buttons down the left.
 TEST(Startup, TheMenuInAWindowShowsItsTitleAndButtonsOverThePicture) {
