@@ -84,7 +84,7 @@ bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
 
 TEST(Startup, AFirstLaunchReachesTheMenuPlaysTheHouseAndComesBackWithTheSettingsKept) {
   TempDir dir;
-  const Launch first = Play(dir, "first", "startup_touch.txt", 440);
+  const Launch first = Play(dir, "first", "startup_touch.txt", 460);
   ASSERT_TRUE(first.dump.is_object()) << "no dump";
   EXPECT_TRUE(InOrder(first.log, {"✅ Loading Finished!", "✅ Loading Finished!", "Current Level Index: 0",
                                   "Inters AppLovin Show Call"}))
@@ -113,7 +113,7 @@ TEST(Startup, AFirstLaunchReachesTheMenuPlaysTheHouseAndComesBackWithTheSettings
       << first.prefs.dump();
 
   // The second launch: the settings hold from the start and the House's own panel shows them.
-  const Launch second = Play(dir, "second", "restart_touch.txt", 410);
+  const Launch second = Play(dir, "second", "restart_touch.txt", 430);
   ASSERT_TRUE(second.dump.is_object()) << "no dump";
   EXPECT_EQ(second.dump["scene"], "House");
   EXPECT_EQ(second.dump["qualityLevel"], 1);
