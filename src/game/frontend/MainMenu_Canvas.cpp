@@ -241,8 +241,9 @@ engine::Task MainMenu_Canvas::StartToLoadTheGame() {
   if (text_Progress)
     if (engine::Transform* parent = text_Progress->transform.Parent()) parent->gameObject.SetActive(false);
   // The gameplay scene replaces the menu (and this sequence with it) unless it fails.
-  co_await engine::WaitUntil([load = asyncLoad] { return load->IsDone(); });
-  if (asyncLoad && asyncLoad->HasFailed()) GiveUpLoading();
+  const std::shared_ptr<engine::AsyncLoad> load = asyncLoad;
+  while (!load->IsDone()) co_await engine::NextFrame();
+  if (load->HasFailed()) GiveUpLoading();
 }
 
 void MainMenu_Canvas::GiveUpLoading() {

@@ -66,7 +66,9 @@ TEST_F(LoadingScreen, PicturesAdvanceEvenlyOverTheDurationAndTheLastOneStays) {
     }
     ASSERT_EQ(changes.size(), c.changesAt.size());
     for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_NEAR(changes[i], c.changesAt[i], 0.1 + 1e-4);
-    if (c.pictures == 4) EXPECT_EQ(Picture(), "picture3.png");
+    if (c.pictures == 4) {
+      EXPECT_EQ(Picture(), "picture3.png");
+    }
   }
 }
 
@@ -102,7 +104,9 @@ TEST_F(LoadingFinish, TheBarFillsWithoutPassingOneThenCompletesAndTheStartUpScre
     EXPECT_GE(elapsed, 12.0) << "finished on the first frame after the duration";
     EXPECT_LT(elapsed, 12.0 + 0.07 + 1e-4);
     EXPECT_EQ(Count("✅ Loading Finished!"), 1);
-    if (!splashScene) EXPECT_EQ(Hint(), "Loading Complete!");
+    if (!splashScene) {
+      EXPECT_EQ(Hint(), "Loading Complete!");
+    }
     world->Step(3);
     if (splashScene) {
       EXPECT_EQ(SceneIndex(), 1) << "the start-up screen leads to scene 1";

@@ -217,7 +217,7 @@ TEST_F(MainMenu, TheLoadingDisplayCountsToAHundredOnceThenTheGameReplacesTheMenu
   const auto load = Menu().asyncLoad;
 
   std::vector<std::string> expected;
-  for (int i = 0; i <= 100; ++i) expected.push_back("%" + std::to_string(i));
+  for (int i = 0; i <= 100; ++i) expected.push_back(std::string("%").append(std::to_string(i)));
   std::vector<std::string> seen = {Menu().text_Progress->text};
   while (Menu().text_Progress->text != "%100") {
     world->Step();
