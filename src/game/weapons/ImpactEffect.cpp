@@ -32,7 +32,8 @@ void ImpactEffect::PlayAt(const engine::RaycastHit& hit, bool onDemon) {
   // A surface facing straight up or down has no horizontal heading to keep.
   const engine::Vector3 up = std::abs(out.y) > 0.99f ? engine::Vector3(0, 0, 1) : engine::Vector3(0, 1, 0);
   transform.SetRotation(engine::LookRotation(out, up));
-  if (engine::ParticleSystem* burst = (onDemon ? demonParticles : wallParticles).Get()) {
+  for (const auto& burst : onDemon ? demonParticles : wallParticles) {
+    if (!burst) continue;
     burst->Stop();
     burst->Play();
   }

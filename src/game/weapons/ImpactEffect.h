@@ -2,10 +2,12 @@
 // off a wall, or of dark blood off a demon, thrown back along the struck surface, with a knock.
 //
 // - One object per weapon (or shared), anywhere in the level; PlayAt moves it to the point
-//   struck, turned to face out of the surface, and starts the burst that fits.
+//   struck, turned to face out of the surface, and starts the bursts that fit.
 // - Its particle systems should not play on awake; particles already flying stay where they
 //   are when the effect moves on, since they live in the world.
 #pragma once
+
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -18,8 +20,8 @@ namespace Varkhold {
 
 class ImpactEffect final : public engine::Component {
  public:
-  engine::Ref<engine::ParticleSystem> wallParticles;
-  engine::Ref<engine::ParticleSystem> demonParticles;
+  std::vector<engine::Ref<engine::ParticleSystem>> wallParticles;
+  std::vector<engine::Ref<engine::ParticleSystem>> demonParticles;
   engine::Ref<engine::AudioSource> audioSource;  // plays at the point struck
   engine::AudioClip wallClip;
   engine::AudioClip demonClip;

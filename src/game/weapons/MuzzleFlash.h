@@ -1,8 +1,10 @@
 // MuzzleFlash: the brief light of a shot, which lights the room around the player for a few
-// frames and dies away, beside the muzzle's burst of particles.
+// frames and dies away, and the flare at the muzzle, beside the muzzle's burst of sparks.
 //
 // - On the muzzle object, beside the pistol's fire particles; the pistol calls Flash with
-//   every shot. The light stays off in between.
+//   every shot. The light and the flare are off in between.
+// - Each shot turns the flare a little further about the barrel, so no two flashes look alike
+//   (without a random draw, which would shift the level's seeded ones).
 #pragma once
 
 #include "engine/content/TypeRegistry.h"
@@ -15,6 +17,7 @@ namespace Varkhold {
 class MuzzleFlash final : public engine::Component {
  public:
   engine::Ref<engine::Light> light;
+  engine::Ref<engine::GameObject> flare;  // shown for the first part of the flash
   float seconds = 0.07f;  // from full brightness to dark
   float intensity = 4;    // at the moment of the shot
 
@@ -26,6 +29,7 @@ class MuzzleFlash final : public engine::Component {
  private:
   engine::Task DieAway();
   engine::SequenceHandle fading_ = 0;
+  float flareRoll_ = 0;
 };
 
 }  // namespace Varkhold

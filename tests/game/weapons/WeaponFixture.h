@@ -56,8 +56,8 @@ class WeaponFixture : public level_testing::LevelFixture {
     setup.extraObjects = {{{"id", "impact"},
                            {"name", "Impact"},
                            {"components", json::array({{{"type", "ImpactEffect"},
-                                                        {"wallParticles", {{"ref", "wallBurst"}}},
-                                                        {"demonParticles", {{"ref", "demonBurst"}}}}})},
+                                                        {"wallParticles", json::array({{{"ref", "wallBurst"}}})},
+                                                        {"demonParticles", json::array({{{"ref", "demonBurst"}}})}}})},
                            {"children", json::array({BurstObject("wallBurst"), BurstObject("demonBurst")})}}};
     for (auto& o : extra) setup.extraObjects.push_back(o);
     item_testing::AddInventory(setup);
