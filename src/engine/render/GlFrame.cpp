@@ -790,7 +790,7 @@ void GlRenderer::Impl::DrawPost(const RenderQuality& quality) {
   glUseProgram(postProgram);
   auto loc = [&](const char* name) { return glGetUniformLocation(postProgram, name); };
   glUniform1i(loc("uScene"), 0);
-  glUniform1f(loc("uExposure"), 1.0f);
+  glUniform1f(loc("uExposure"), 0.8f);
   glUniform1i(loc("uToneMap"), quality.toneMapping ? 1 : 0);
   glUniform1f(loc("uVignette"), quality.vignette ? 0.55f : 0.0f);
   glUniform1f(loc("uGrain"), quality.filmGrain ? 0.035f : 0.0f);

@@ -300,7 +300,7 @@ Texel TorchCookie(const Noise& n, float u, float v) {
   float wobble = n.Fbm(a, 0.0f, 7, 1, 3, 0.5f, 81) - 0.5f;
   float rr = r * (1 + 0.06f * wobble);
   float hot = std::exp(-rr * rr * 18);
-  float band = 1 - 0.35f * std::exp(-std::pow((rr - 0.42f) / 0.1f, 2.0f));
+  float band = 1 - 0.25f * std::exp(-std::pow((rr - 0.42f) / 0.1f, 2.0f));
   float ring = 0.3f * std::exp(-std::pow((rr - 0.62f) / 0.07f, 2.0f)) *
                (0.8f + 0.4f * (n.Fbm(a, 0.0f, 11, 1, 2, 0.5f, 82)));
   float body = 0.55f * Smooth(0.95f, 0.5f, rr);

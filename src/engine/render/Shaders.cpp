@@ -95,7 +95,7 @@ float Projector(int s, vec3 toLight, vec3 ng) {
   float f = 1.0;
   if (params.x >= 0.0) {
     vec2 tile = vec2(mod(params.x, 2.0), floor(params.x * 0.5));
-    f *= texture(uCookies, (tile + clamp(q.xy, 0.0, 1.0)) * 0.5).r * 1.6;
+    f *= texture(uCookies, (tile + clamp(q.xy, 0.0, 1.0)) * 0.5).r * 2.2;
   }
   vec4 rect = uProjShadow[s];
   if (rect.z > 0.0 && q.z < 1.0) f *= ShadowTest(rect.xy + q.xy * rect.zw, q.z, rect, params.z);
@@ -278,10 +278,11 @@ uniform float uAspect;
 uniform float uFrame;
 out vec4 oColor;
 
-// A filmic curve (after Narkowicz's fit of ACES): the toe deepens the dark, the shoulder rolls
-// the flashlight's hot spot off instead of clipping it.
+// A filmic curve (after Narkowicz's fit of ACES, scaled so that it meets white only at
+// infinity): the toe deepens the dark, the shoulder rolls the flashlight's hot spot off instead
+// of clipping it.
 vec3 ToneMap(vec3 x) {
-  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14) * 0.968, 0.0, 1.0);
 }
 
 vec3 Encode(vec3 c) {
@@ -303,7 +304,7 @@ void main() {
   c *= 1.0 - uVignette * smoothstep(0.08, 0.75, r2);
   if (uPulse > 0.0) {
     float edge = smoothstep(0.05, 0.6, r2);
-    c = mix(c, vec3(0.45, 0.0, 0.0) + c * vec3(0.6, 0.1, 0.1), uPulse * (0.25 + 0.6 * edge));
+    c = mix(c, vec3(0.5, 0.0, 0.0) + c * vec3(0.5, 0.05, 0.05), uPulse * (0.35 + 0.65 * edge));
   }
   c = Encode(c);
   if (uGrain > 0.0) {
