@@ -77,6 +77,6 @@ void BM_RenderHouse(benchmark::State& state) {
   state.counters["lights"] = renderer->LastFrame().lights;
   ReportFeatureCosts(state, *renderer);
 }
-BENCHMARK(BM_RenderHouse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderHouse)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

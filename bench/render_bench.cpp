@@ -124,7 +124,8 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["ratio_to_empty"] = state.counters["ms_per_frame"] / emptyMs;
   ReportFeatureCosts(state, *renderer);
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Real time: the software driver draws on threads of its own, so the benchmark's thread is idle.
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Pictures of the House from the real program in a window (under Xvfb in ./test): a frame at
 // the start, and one after the flashlight has been picked up and switched on in a dark room.
-// The second must show a lit area in the middle of the view and the HUD's blue-light
-// indicator, which only shows while the beam is on. Skipped without a display.
+// The second must show a lit area in the middle of the view, a textured floor in the beam and
+// the HUD's blue-light indicator, which only shows while the beam is on. Skipped without a
+// display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,4 +84,6 @@ TEST(HousePicture, TheFlashlightLightsADarkRoomAndTheHudShowsIt) {
   EXPECT_LT(indicatorBlue(start), 100) << "no indicator before the flashlight is on";
   EXPECT_GT(indicatorBlue(lit), 180) << "the HUD shows the beam is on";
   EXPECT_GT(lit.Mean(cx - 2, cy - 2, 4, 4), 150) << "the crosshair is drawn over the view";
+  // The floor in the beam, right of the table's legs: boards with joints and grain.
+  EXPECT_GT(lit.BlockDetail(cx + 60, 120, 160, 96), 3.0) << "the hall's floor is textured";
 }

@@ -152,22 +152,21 @@ Texel Plaster(const Noise& n, float u, float v) {
   return t;
 }
 
-// Faded striped wallpaper with a small lozenge motif, panel seams every half repeat and water
-// stains.
+// Faded striped wallpaper with a small lozenge motif, panel seams every half repeat (a 2 m
+// repeat: 1 m panels) and water stains.
 Texel Wallpaper(const Noise& n, float u, float v) {
-  float stripes = u * 12;
-  float stripe = 0.5f + 0.5f * std::cos(stripes * kTau);
-  float cellU = u * 6, cellV = v * 6;
+  float stripe = 0.5f + 0.5f * std::cos(u * 24 * kTau);
+  float cellU = u * 12, cellV = v * 12;
   float mu = cellU - std::floor(cellU) - 0.5f, mv = cellV - std::floor(cellV) - 0.5f;
   float lozenge = Smooth(0.2f, 0.16f, std::abs(mu) * 1.6f + std::abs(mv));
   float inner = Smooth(0.08f, 0.05f, std::abs(mu) * 1.6f + std::abs(mv));
   float seamU = std::min(std::abs(u - 0.0f), std::min(std::abs(u - 0.5f), std::abs(u - 1.0f)));
-  float seam = Smooth(0.0f, 0.004f, seamU);
-  float stain = Smooth(0.55f, 0.8f, n.Fbm(u, v, 3, 2, 4, 0.55f, 21));
-  float paper = n.Fbm(u, v, 64, 64, 2, 0.5f, 22);
+  float seam = Smooth(0.0f, 0.002f, seamU);
+  float stain = Smooth(0.58f, 0.85f, n.Fbm(u, v, 3, 3, 5, 0.6f, 21));
+  float paper = n.Fbm(u, v, 128, 128, 2, 0.5f, 22);
   Texel t;
-  float lum = 0.8f + 0.1f * stripe - 0.18f * lozenge + 0.12f * inner + 0.05f * (paper - 0.5f);
-  lum *= Mix(0.8f, 1.0f, seam) * (1 - 0.25f * stain);
+  float lum = 0.8f + 0.08f * stripe - 0.14f * lozenge + 0.1f * inner + 0.05f * (paper - 0.5f);
+  lum *= Mix(0.8f, 1.0f, seam) * (1 - 0.18f * stain);
   t.albedo = {lum * (1.02f + 0.04f * stain), lum, lum * (0.94f - 0.06f * stain)};
   t.height = 0.5f + 0.15f * lozenge + 0.1f * (paper - 0.5f) - 0.3f * (1 - seam);
   t.roughness = 1.0f - 0.15f * lozenge + 0.2f * stain;
@@ -232,12 +231,14 @@ Texel Metal(const Noise& n, float u, float v) {
   float rustField = n.Fbm(u, v, 4, 4, 5, 0.55f, 52);
   float rust = Smooth(0.56f, 0.66f, rustField);
   float pits = n.Fbm(u, v, 40, 40, 2, 0.5f, 53);
+  // Scratches: straight lines across the sheet, each showing where the wear field lets it.
+  const float wear = n.Fbm(u, v, 3, 3, 2, 0.5f, 56);
   float scratch = 0;
   for (int s = 0; s < 6; ++s) {
     float a = n.Hash(s, 0, 54) * kTau, c = n.Hash(s, 1, 55);
     float d = std::abs(std::fmod(u * std::cos(a) + v * std::sin(a) + c + 4.0f, 1.0f) - 0.5f);
-    scratch =
-        std::max(scratch, Smooth(0.003f, 0.0f, d) * Smooth(0.5f, 0.6f, n.Fbm(u, v, 3, 3, 2, 0.5f, 56 + s)));
+    float threshold = 0.4f + 0.04f * static_cast<float>(s);
+    scratch = std::max(scratch, Smooth(0.003f, 0.0f, d) * Smooth(threshold, threshold + 0.1f, wear));
   }
   Texel t;
   float lum = 0.72f + 0.12f * (brushed - 0.5f) + 0.2f * scratch;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
@@ -71,17 +72,21 @@ Image LoadPng(const std::filesystem::path& file) {
   return image;
 }
 
+std::string MadeKey(std::string_view name, TextureUse use) {
+  return "made:" + std::string(name) + (use == TextureUse::Normal ? ":normal" : "");
+}
+
+int MadeSize(std::string_view name) {
+  return name == "torch" ? TextureLibrary::kCookieSize : TextureLibrary::kSurfaceSize;
+}
+
 Image Generated(std::string_view name, TextureUse use) {
-  const std::string albedoKey = "made:" + std::string(name);
-  const std::string normalKey = albedoKey + ":normal";
-  const std::string& key = use == TextureUse::Normal ? normalKey : albedoKey;
-  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-  const bool cookie = name == "torch";
+  if (auto it = Cache().find(MadeKey(name, use)); it != Cache().end()) return it->second;
   auto albedo = std::make_shared<TextureImage>();
   auto normal = std::make_shared<TextureImage>();
-  MakeSurface(name, cookie ? TextureLibrary::kCookieSize : TextureLibrary::kSurfaceSize, *albedo, *normal);
-  Cache()[albedoKey] = albedo;
-  Cache()[normalKey] = normal;
+  MakeSurface(name, MadeSize(name), *albedo, *normal);
+  Cache()[MadeKey(name, TextureUse::Albedo)] = albedo;
+  Cache()[MadeKey(name, TextureUse::Normal)] = normal;
   return use == TextureUse::Normal ? Image(normal) : Image(albedo);
 }
 
@@ -144,6 +149,31 @@ std::shared_ptr<const TextureImage> TextureLibrary::Get(std::string_view name, T
   if (IsGenerated(name)) return Generated(name, use);
   LogOnce("render: no texture \"" + std::string(name) + "\"; the surface is drawn without it");
   return nullptr;
+}
+
+void TextureLibrary::Prepare(const std::vector<std::string>& names) {
+  const std::filesystem::path textures = AssetsDir() / "textures";
+  std::set<std::string> wanted;
+  for (const auto& name : names)
+    if (!name.empty() && IsGenerated(name) && !Cache().count(MadeKey(name, TextureUse::Albedo)) &&
+        !IsFile(textures / (name + ".png")))
+      wanted.insert(name);
+  struct Job {
+    std::string name;
+    std::shared_ptr<TextureImage> albedo = std::make_shared<TextureImage>(),
+                                  normal = std::make_shared<TextureImage>();
+  };
+  std::vector<Job> jobs;
+  for (const auto& name : wanted) jobs.push_back({name});
+  // Each recipe only reads its own seed and writes its own images.
+  std::vector<std::thread> workers;
+  for (auto& job : jobs)
+    workers.emplace_back([&job] { MakeSurface(job.name, MadeSize(job.name), *job.albedo, *job.normal); });
+  for (auto& worker : workers) worker.join();
+  for (auto& job : jobs) {
+    Cache()[MadeKey(job.name, TextureUse::Albedo)] = job.albedo;
+    Cache()[MadeKey(job.name, TextureUse::Normal)] = job.normal;
+  }
 }
 
 bool TextureLibrary::Generate(std::string_view name, int size, TextureImage& albedo, TextureImage& normal) {

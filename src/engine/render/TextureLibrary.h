@@ -7,7 +7,9 @@
 //   assets/textures/NAME_normal.png the place of its normal map), like the audio clips.
 // - A name with a '/' or a '.' is an image file relative to the assets folder.
 // - Images are made once per run of the program and kept, keyed by where they came from, so a
-//   second renderer (a screenshot drawn offscreen) reuses them.
+//   second renderer (a screenshot drawn offscreen) reuses them. Prepare makes a scene's surfaces
+//   side by side on worker threads when the scene loads; anything still missing is made on first
+//   use. Every other call belongs to the main thread.
 // - Pixels are RGBA8, rows bottom to top (texture coordinates start at the bottom). Albedo is in
 //   display (sRGB) colour; a normal map holds the tangent-space normal in RGB and, in alpha, a
 //   roughness factor (128 = the material's own roughness, 255 = about twice as rough).
@@ -37,6 +39,9 @@ class TextureLibrary {
   static bool IsKnown(std::string_view name, std::string* why = nullptr);
   // The image for `name` used as `use`; nullptr (logged once) when there is none.
   static std::shared_ptr<const TextureImage> Get(std::string_view name, TextureUse use);
+  // Makes the generated images these names need and are not made yet, in parallel, and keeps
+  // them (names that files override, or that are unknown, are left for Get).
+  static void Prepare(const std::vector<std::string>& names);
   // Makes a generated surface or cookie without looking at files or the cache (tests and
   // benchmarks). `size` is the side in texels. False for an unknown name.
   static bool Generate(std::string_view name, int size, TextureImage& albedo, TextureImage& normal);
