@@ -209,49 +209,54 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
   auto find = [&](const char* name) -> const ShaderProgramSource& {
     return *std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.name == name; });
   };
-  mesh.id = CompileProgram(find("mesh"), error);
+  meshPrograms[0].id = CompileProgram(find("mesh"), error);
+  meshPrograms[1].id = CompileProgram(find("mesh_shadowed"), error);
   spriteProgram = CompileProgram(find("sprite"), error);
   overlayProgram = CompileProgram(find("overlay"), error);
   depthProgram = CompileProgram(find("depth"), error);
   postProgram = CompileProgram(find("post"), error);
   if (!error.empty()) return false;
-  auto loc = [&](const char* name) { return glGetUniformLocation(mesh.id, name); };
-  mesh.model = loc("uModel");
-  mesh.viewProj = loc("uViewProj");
-  mesh.normalMat = loc("uNormalMat");
-  mesh.objScale = loc("uObjScale");
-  mesh.color = loc("uColor");
-  mesh.emission = loc("uEmission");
-  mesh.albedo = loc("uAlbedo");
-  mesh.normalMap = loc("uNormalMap");
-  mesh.cookies = loc("uCookies");
-  mesh.shadowAtlas = loc("uShadowAtlas");
-  mesh.surface = loc("uSurface");
-  mesh.axes = loc("uAxes");
-  mesh.ambient = loc("uAmbient");
-  mesh.cameraPos = loc("uCameraPos");
-  mesh.lightCount = loc("uLightCount");
-  mesh.lightPos = loc("uLightPos");
-  mesh.lightDir = loc("uLightDir");
-  mesh.lightColor = loc("uLightColor");
-  mesh.lightCone = loc("uLightCone");
-  mesh.projMatrix = loc("uProjMatrix");
-  mesh.projShadow = loc("uProjShadow");
-  mesh.projParams = loc("uProjParams");
-  mesh.pointShadow = loc("uPointShadow");
-  mesh.pointParams = loc("uPointParams");
-  mesh.atlasTexel = loc("uAtlasTexel");
-  mesh.shadowRadius = loc("uShadowRadius");
-  mesh.fogMode = loc("uFogMode");
-  mesh.fogColor = loc("uFogColor");
-  mesh.fogParams = loc("uFogParams");
-  mesh.encode = loc("uEncode");
+  for (MeshProgram& mesh : meshPrograms) {
+    auto loc = [&](const char* name) { return glGetUniformLocation(mesh.id, name); };
+    mesh.model = loc("uModel");
+    mesh.viewProj = loc("uViewProj");
+    mesh.normalMat = loc("uNormalMat");
+    mesh.objScale = loc("uObjScale");
+    mesh.color = loc("uColor");
+    mesh.emission = loc("uEmission");
+    mesh.albedo = loc("uAlbedo");
+    mesh.normalMap = loc("uNormalMap");
+    mesh.cookies = loc("uCookies");
+    mesh.shadowAtlas = loc("uShadowAtlas");
+    mesh.surface = loc("uSurface");
+    mesh.axes = loc("uAxes");
+    mesh.ambient = loc("uAmbient");
+    mesh.cameraPos = loc("uCameraPos");
+    mesh.lightCount = loc("uLightCount");
+    mesh.projectedCount = loc("uProjectedCount");
+    mesh.pointShadowedCount = loc("uPointShadowedCount");
+    mesh.lightPos = loc("uLightPos");
+    mesh.lightDir = loc("uLightDir");
+    mesh.lightColor = loc("uLightColor");
+    mesh.lightCone = loc("uLightCone");
+    mesh.projMatrix = loc("uProjMatrix");
+    mesh.projShadow = loc("uProjShadow");
+    mesh.projParams = loc("uProjParams");
+    mesh.pointShadow = loc("uPointShadow");
+    mesh.pointParams = loc("uPointParams");
+    mesh.atlasTexel = loc("uAtlasTexel");
+    mesh.shadowRadius = loc("uShadowRadius");
+    mesh.fogMode = loc("uFogMode");
+    mesh.fogColor = loc("uFogColor");
+    mesh.fogParams = loc("uFogParams");
+    mesh.encode = loc("uEncode");
+    glUseProgram(mesh.id);
+    glUniform1i(mesh.albedo, 0);
+    glUniform1i(mesh.normalMap, 1);
+    glUniform1i(mesh.cookies, 2);
+    glUniform1i(mesh.shadowAtlas, 3);
+  }
   depthMvp = glGetUniformLocation(depthProgram, "uMvp");
-  glUseProgram(mesh.id);
-  glUniform1i(mesh.albedo, 0);
-  glUniform1i(mesh.normalMap, 1);
-  glUniform1i(mesh.cookies, 2);
-  glUniform1i(mesh.shadowAtlas, 3);
 
   floatTargets = epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
                  epoxy_has_gl_extension("GL_EXT_color_buffer_half_float");
@@ -300,7 +305,8 @@ void GlRenderer::Impl::ShutdownFrame() {
     if (*tex) glDeleteTextures(1, tex);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-  for (GLuint program : {mesh.id, spriteProgram, overlayProgram, depthProgram, postProgram})
+  for (GLuint program :
+       {meshPrograms[0].id, meshPrograms[1].id, spriteProgram, overlayProgram, depthProgram, postProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -507,31 +513,34 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
 
   glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
   glViewport(0, 0, target.width, target.height);
-  glUseProgram(mesh.id);
-  glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   const Vector3 ambient = Linear(env.ambientLight);
-  glUniform3f(mesh.ambient, ambient.x, ambient.y, ambient.z);
-  glUniform3f(mesh.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
   const int fogMode = !env.fog                              ? 0
                       : env.fogMode == FogMode::Linear      ? 1
                       : env.fogMode == FogMode::Exponential ? 2
                                                             : 3;
-  glUniform1i(mesh.fogMode, fogMode);
   const Vector3 fog = Linear(env.fogColor);
-  glUniform3f(mesh.fogColor, fog.x, fog.y, fog.z);
-  glUniform3f(mesh.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-  glUniform1i(mesh.encode, post ? 0 : 1);
-  if (projectors > 0) {
-    glUniformMatrix4fv(mesh.projMatrix, projectors, GL_FALSE, &projMatrix[0][0][0]);
-    glUniform4fv(mesh.projShadow, projectors, &projShadow[0][0]);
-    glUniform4fv(mesh.projParams, projectors, &projParams[0][0]);
+  // Uniforms of the whole frame, for both mesh programs.
+  for (const MeshProgram& mesh : meshPrograms) {
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(mesh.ambient, ambient.x, ambient.y, ambient.z);
+    glUniform3f(mesh.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+    glUniform1i(mesh.fogMode, fogMode);
+    glUniform3f(mesh.fogColor, fog.x, fog.y, fog.z);
+    glUniform3f(mesh.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+    glUniform1i(mesh.encode, post ? 0 : 1);
+    if (projectors > 0) {
+      glUniformMatrix4fv(mesh.projMatrix, projectors, GL_FALSE, &projMatrix[0][0][0]);
+      glUniform4fv(mesh.projShadow, projectors, &projShadow[0][0]);
+      glUniform4fv(mesh.projParams, projectors, &projParams[0][0]);
+    }
+    if (points > 0) {
+      glUniform4fv(mesh.pointShadow, points, &pointShadow[0][0]);
+      glUniform4fv(mesh.pointParams, points, &pointParams[0][0]);
+    }
+    glUniform2f(mesh.atlasTexel, 1 / atlasW, 1 / atlasH);
+    glUniform1f(mesh.shadowRadius, radius);
   }
-  if (points > 0) {
-    glUniform4fv(mesh.pointShadow, points, &pointShadow[0][0]);
-    glUniform4fv(mesh.pointParams, points, &pointParams[0][0]);
-  }
-  glUniform2f(mesh.atlasTexel, 1 / atlasW, 1 / atlasH);
-  glUniform1f(mesh.shadowRadius, radius);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, cookieAtlas);
   glActiveTexture(GL_TEXTURE3);
@@ -544,24 +553,36 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   glFrontFace(GL_CW);  // the world is left-handed, so outward-facing triangles turn clockwise on screen
 
   const bool normalMaps = quality.normalMaps && !(disabledFeatures & kNormalMaps);
-  GLuint boundAlbedo = 0, boundNormal = 0;
+  GLuint boundAlbedo = 0, boundNormal = 0, usedProgram = 0;
   auto draw = [&](const DrawItem& item) {
     MeshRenderer& r = *item.renderer;
     const GpuMesh& gpu = meshes[r.mesh];
-    // Each object is shaded only with the lights that can reach its bounds.
+    // Each object is shaded only with the lights that can reach its bounds: those with a
+    // projector first, then those with point shadows, then the rest (the shader's three runs).
     Vector4 objPos[kShaderMaxLights], objDir[kShaderMaxLights], objColor[kShaderMaxLights];
     Vector2 objCone[kShaderMaxLights];
-    int reach = 0;
-    for (const FrameLight& f : lights) {
-      const bool directional = f.light->type == LightType::Directional;
-      if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
-      objPos[reach] = f.pos;
-      objDir[reach] = f.dir;
-      objColor[reach] = f.color;
-      objCone[reach] = f.cone;
-      ++reach;
+    int reach = 0, runs[2] = {0, 0};
+    for (int run = 0; run < 3; ++run)
+      for (const FrameLight& f : lights) {
+        const int kind = f.color.w < -0.5f ? 2 : f.color.w < 3.5f ? 0 : 1;
+        if (kind != run) continue;
+        const bool directional = f.light->type == LightType::Directional;
+        if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
+        objPos[reach] = f.pos;
+        objDir[reach] = f.dir;
+        objColor[reach] = f.color;
+        objCone[reach] = f.cone;
+        ++reach;
+        if (run < 2) ++runs[run];
+      }
+    const MeshProgram& mesh = meshPrograms[runs[0] + runs[1] > 0 ? 1 : 0];
+    if (mesh.id != usedProgram) {
+      glUseProgram(mesh.id);
+      usedProgram = mesh.id;
     }
     glUniform1i(mesh.lightCount, reach);
+    glUniform1i(mesh.projectedCount, runs[0]);
+    glUniform1i(mesh.pointShadowedCount, runs[1]);
     if (reach > 0) {
       glUniform4fv(mesh.lightPos, reach, &objPos[0][0]);
       glUniform4fv(mesh.lightDir, reach, &objDir[0][0]);

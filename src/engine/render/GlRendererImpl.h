@@ -79,9 +79,10 @@ struct MeshProgram {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMat = -1, objScale = -1, color = -1, emission = -1, albedo = -1,
         normalMap = -1, cookies = -1, shadowAtlas = -1, surface = -1, axes = -1, ambient = -1, cameraPos = -1,
-        lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightCone = -1, projMatrix = -1,
-        projShadow = -1, projParams = -1, pointShadow = -1, pointParams = -1, atlasTexel = -1,
-        shadowRadius = -1, fogMode = -1, fogColor = -1, fogParams = -1, encode = -1;
+        lightCount = -1, projectedCount = -1, pointShadowedCount = -1, lightPos = -1, lightDir = -1,
+        lightColor = -1, lightCone = -1, projMatrix = -1, projShadow = -1, projParams = -1, pointShadow = -1,
+        pointParams = -1, atlasTexel = -1, shadowRadius = -1, fogMode = -1, fogColor = -1, fogParams = -1,
+        encode = -1;
 };
 
 struct GlRenderer::Impl {
@@ -93,7 +94,8 @@ struct GlRenderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   int width = 0, height = 0;
-  MeshProgram mesh;
+  // The mesh program without and with the code of shadows and cookies (see Shaders.cpp).
+  MeshProgram meshPrograms[2];
   GLuint spriteProgram = 0, overlayProgram = 0, depthProgram = 0, postProgram = 0;
   GLint depthMvp = -1;
   std::map<PrimitiveType, GpuMesh> meshes;

@@ -48,7 +48,14 @@ uniform vec4 uSurface;                // roughness, metallic, metres per repeat 
 uniform mat3 uAxes;                   // the object's axes in the world, unit length
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uLightCount;              // the lights that reach this object:
+// The lights that reach this object, in three runs: spot lights with a projector (shadow map or
+// cookie) first, then point lights with shadow maps, then plain lights. The first two runs are
+// compiled only into the SHADOWED program, drawn for objects such lights reach: a software
+// rasteriser runs every branch and loop body at least once under a mask, so code that is merely
+// skipped still costs its texture lookups on every pixel.
+uniform int uLightCount;
+uniform int uProjectedCount;
+uniform int uPointShadowedCount;
 uniform vec4 uLightPos[MAX_LIGHTS];   // xyz; w: 0 spot, 1 directional, 2 point
 uniform vec4 uLightDir[MAX_LIGHTS];   // forward; w: 1 / range^2
 uniform vec4 uLightColor[MAX_LIGHTS]; // colour times intensity; w: projector slot, point slot + 4, or -1
@@ -71,6 +78,7 @@ const vec2 kDisc[12] = vec2[12](
   vec2(-0.920, 0.331), vec2(0.104, -0.982), vec2(0.948, -0.207), vec2(-0.410, -0.845),
   vec2(0.451, 0.858), vec2(-0.953, -0.140), vec2(0.820, 0.504), vec2(-0.061, 0.972));
 
+#ifdef SHADOWED
 float ShadowTest(vec2 uv, float depth, vec4 rect, float taps) {
   vec2 lo = rect.xy + uAtlasTexel * 1.5;
   vec2 hi = rect.xy + rect.zw - uAtlasTexel * 1.5;
@@ -123,6 +131,37 @@ float PointShadow(int s, vec3 fromLight, vec3 ng) {
   return ShadowTest(rect.xy + uv * rect.zw, depth, rect, params.w);
 }
 
+#endif
+
+// The direction to light i and how much of it arrives, before shadows: 0 beyond its range or
+// outside its cone.
+float Reach(int i, out vec3 l, out vec3 toLight) {
+  vec4 lp = uLightPos[i];
+  toLight = vec3(0.0);
+  if (lp.w > 0.5 && lp.w < 1.5) {
+    l = -uLightDir[i].xyz;
+    return 1.0;
+  }
+  toLight = lp.xyz - vWorld;
+  float d2 = dot(toLight, toLight);
+  float x = d2 * uLightDir[i].w;  // (distance / range)^2: nothing at or beyond the range
+  l = toLight * inversesqrt(max(d2, 1e-8));
+  if (x >= 1.0) return 0.0;
+  float att = (1.0 - x) * (1.0 - x);
+  if (lp.w < 0.5) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
+  return att;
+}
+
+// Light i's diffuse and specular share at the point.
+void AddLight(int i, vec3 l, float att, vec3 n, vec3 ng, vec3 v, float shininess, inout vec3 diffuse,
+              inout vec3 specular) {
+  float ndl = max(dot(n, l), 0.0) * step(0.0, dot(ng, l));
+  vec3 radiance = uLightColor[i].rgb * (att * ndl);
+  vec3 h = normalize(l + v);
+  diffuse += radiance;
+  specular += radiance * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398);  // (n + 8) / (8 pi)
+}
+
 vec3 Encode(vec3 c) {
   c = clamp(c, 0.0, 1.0);
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
@@ -151,37 +190,28 @@ void main() {
   }
   float r2 = rough * rough;
   float shininess = clamp(2.0 / max(r2 * r2, 1e-4) - 2.0, 1.0, 2048.0);
-  float specNorm = (shininess + 8.0) * 0.0398;  // (n + 8) / (8 pi)
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 f0 = mix(vec3(0.04), base.rgb, uSurface.y);
   vec3 diffuseColor = base.rgb * (1.0 - uSurface.y);
   vec3 diffuse = vec3(0.0);
   vec3 specular = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
-    vec4 lp = uLightPos[i];
-    vec3 l;
-    vec3 toLight = vec3(0.0);
-    float att = 1.0;
-    if (lp.w > 0.5 && lp.w < 1.5) {
-      l = -uLightDir[i].xyz;
-    } else {
-      toLight = lp.xyz - vWorld;
-      float d2 = dot(toLight, toLight);
-      float x = d2 * uLightDir[i].w;  // (distance / range)^2: nothing at or beyond the range
-      if (x >= 1.0) continue;
-      l = toLight * inversesqrt(max(d2, 1e-8));
-      att = (1.0 - x) * (1.0 - x);
-      if (lp.w < 0.5) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i].xyz));
-    }
-    float ndl = max(dot(n, l), 0.0) * step(0.0, dot(ng, l));
-    if (ndl * att <= 0.0) continue;
-    float slot = uLightColor[i].w;
-    if (slot > 3.5) att *= PointShadow(int(slot) - 4, -toLight, ng);
-    else if (slot > -0.5) att *= Projector(int(slot), toLight, ng);
-    vec3 radiance = uLightColor[i].rgb * (att * ndl);
-    vec3 h = normalize(l + v);
-    diffuse += radiance;
-    specular += radiance * (pow(max(dot(n, h), 0.0), shininess) * specNorm);
+#ifdef SHADOWED
+  for (int i = 0; i < uProjectedCount; ++i) {
+    vec3 l, toLight;
+    float att = Reach(i, l, toLight) * Projector(int(uLightColor[i].w), toLight, ng);
+    AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
+  }
+  for (int i = uProjectedCount; i < uProjectedCount + uPointShadowedCount; ++i) {
+    vec3 l, toLight;
+    float att = Reach(i, l, toLight) * PointShadow(int(uLightColor[i].w) - 4, -toLight, ng);
+    AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
+  }
+#endif
+  int shadowed = uProjectedCount + uPointShadowedCount;
+  for (int i = shadowed; i < uLightCount; ++i) {
+    vec3 l, toLight;
+    float att = Reach(i, l, toLight);
+    AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
   }
   vec3 c = diffuseColor * (uAmbient + diffuse) + f0 * specular + uEmission;
   if (uFogMode != 0) {
@@ -341,9 +371,12 @@ std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect) {
   auto program = [&](const char* name, const char* vertex, const char* fragment) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };
-  return {program("mesh", kMeshVertex, kMeshFragment), program("sprite", kSpriteVertex, kSpriteFragment),
+  return {program("mesh", kMeshVertex, kMeshFragment),
+          {"mesh_shadowed", vs + kMeshVertex, fs + "#define SHADOWED\n" + kMeshFragment},
+          program("sprite", kSpriteVertex, kSpriteFragment),
           program("overlay", kOverlayVertex, kOverlayFragment),
-          program("depth", kDepthVertex, kDepthFragment), program("post", kPostVertex, kPostFragment)};
+          program("depth", kDepthVertex, kDepthFragment),
+          program("post", kPostVertex, kPostFragment)};
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ inline constexpr int kShaderProjectors = 4;    // spot lights with a shadow map 
 inline constexpr int kShaderPointShadows = 4;  // point lights with six-sided shadow maps
 
 struct ShaderProgramSource {
-  std::string name;  // "mesh", "sprite", "overlay", "depth", "post"
+  std::string name;  // "mesh", "mesh_shadowed", "sprite", "overlay", "depth", "post"
   std::string vertex;
   std::string fragment;
 };
