@@ -568,6 +568,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         if (kind != run) continue;
         const bool directional = f.light->type == LightType::Directional;
         if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
+        if (f.light->type == LightType::Spot && !InSpotCone(*f.light, item.centre, item.radius)) continue;
         objPos[reach] = f.pos;
         objDir[reach] = f.dir;
         objColor[reach] = f.color;
