@@ -10,12 +10,18 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
 #include "game/atmosphere/Flickable_Object.h"
 #include "game/atmosphere/Light_Flicker.h"
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
+#include "game/frontend/Loading.h"
+#include "game/frontend/MainMenu_Canvas.h"
+#include "game/frontend/SettingsScript.h"
+#include "game/frontend/ShowHandOneTime.h"
+#include "game/frontend/SplashManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
@@ -53,6 +59,11 @@ void RegisterGameTypes() {
   registry.Add<MrecShowandhide>("MrecShowandhide");
   registry.Add<Tesk_FirebaseHandler>("Tesk_FirebaseHandler");
   registry.Add<AudioManager>("AudioManager");
+  registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
+  registry.Add<MainMenu_Canvas>("MainMenu_Canvas");
+  registry.Add<ShowHandOneTime>("ShowHandOneTime");
+  registry.Add<SettingsScript>("SettingsScript");
   registry.Add<SaverScript>("SaverScript");
   registry.Add<GameManager>("GameManager");
   registry.Add<::LevelCompleteTrigger>("LevelCompleteTrigger");
@@ -89,6 +100,7 @@ void RegisterGameTypes() {
   registry.Add<FlashLight_Script>("FlashLight_Script");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
+  registry.Add<AutopilotRoute>("AutopilotRoute");
 }
 
 }  // namespace Varkhold

@@ -16,6 +16,7 @@
 #include "engine/time/Time.h"
 #include "game/ads/Ads_Manager.h"
 #include "game/core/GameEnums.h"
+#include "game/core/SceneIndices.h"
 #include "game/frontend/AudioManager.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
@@ -33,7 +34,6 @@ namespace Varkhold {
 
 namespace {
 
-constexpr int kMainMenuScene = 2;
 constexpr float kUseRayLength = 3;
 constexpr float kEscapeDrainPerSecond = 0.2f;
 // Taps add 1/n in floating point; a gauge a rounding error short of 1 reads as full.
@@ -499,7 +499,7 @@ void GameCanvas::Click_Restart() {
 
 void GameCanvas::Click_BacktoMenu() {
   RequestInterstitial();
-  engine::SceneManager::LoadScene(kMainMenuScene);
+  engine::SceneManager::LoadScene(SceneIndices::MainMenu);
 }
 
 // ---- Game over
