@@ -37,6 +37,8 @@
 #include "game/movement/SimpleJoystick.h"
 #include "game/movement/Touchpad.h"
 #include "game/movement/UseButtonMobile.h"
+#include "game/uianim/ButtonAnimator.h"
+#include "game/uianim/FullImageAnimator.h"
 #include "game/weapons/FlashLight_Script.h"
 
 namespace Varkhold {
@@ -91,6 +93,8 @@ void RegisterGameTypes() {
   registry.Add<Horror_Detector>("Horror_Detector");
   registry.Add<Shakable_Object>("Shakable_Object");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<ButtonAnimator>("ButtonAnimator");
+  registry.Add<FullImageAnimator>("FullImageAnimator");
 }
 
 }  // namespace Varkhold
