@@ -119,9 +119,9 @@ TEST_F(HouseScares, ThePicturesAndTheWallShelfFellAndTheCratesBurstApart) {
 }
 
 TEST_F(HouseScares, TheClosetStandsOpenAndTheDreadRoomsShookAndFlickered) {
-  // The hinge swung open to -97 degrees; the closet itself faces south (180).
+  // The hinge swung open to 97 degrees; the closet itself faces south (180).
   const double yaw = (*Object("Scares/StairwellCloset/Closet/Hinge"))["rotation"][1].get<double>();
-  EXPECT_NEAR(yaw, 83, 1);
+  EXPECT_NEAR(yaw, 277, 1);
 
   const json& dread = Fields("Player/DreadDetector", "Horror_Detector");
   ASSERT_FALSE(dread.empty());
