@@ -1,5 +1,7 @@
 #include "game/atmosphere/Entrance_Script.h"
 
+#include <fmt/format.h>
+
 #include "engine/anim/Animation.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
@@ -54,22 +56,24 @@ void CheckScare(const Entrance_Script& scare, engine::ValidationReport& report) 
         scare, "its BoxCollider must have isTrigger set, or the player bumps into it and never sets it off");
 
   if (scare.objectsToAct.empty()) {
-    report.Error(scare, std::string("objectsToAct is empty: list the objects this ") +
-                            EffectName(scare.type) + " scare acts on (without them it only plays its sound)");
+    report.Error(scare, fmt::format("objectsToAct is empty: list the objects this {} scare acts on (without "
+                                    "them it only plays its sound)",
+                                    EffectName(scare.type)));
     return;
   }
   for (std::size_t i = 0; i < scare.objectsToAct.size(); ++i) {
     const engine::GameObject* go = scare.objectsToAct[i].Get();
     if (!go) {
-      report.Error(scare, "objectsToAct[" + std::to_string(i) + "] names no object");
+      report.Error(scare, fmt::format("objectsToAct[{}] names no object", i));
       continue;
     }
-    const std::string who = "\"" + go->Path() + "\" in objectsToAct";
+    const std::string who = fmt::format("\"{}\" in objectsToAct", go->Path());
     switch (scare.type) {
       case EffectType::Animation:
         if (!HasClip(*go, scare.AnimationNameForMove))
-          report.Error(scare, who + " needs an Animation with a clip \"" + scare.AnimationNameForMove +
-                                  "\" (the clip the scare plays)");
+          report.Error(scare,
+                       fmt::format("{} needs an Animation with a clip \"{}\" (the clip the scare plays)", who,
+                                   scare.AnimationNameForMove));
         break;
       case EffectType::ObjectFall:
         if (!go->GetComponent<engine::Rigidbody>()) report.Error(scare, who + " needs a Rigidbody to fall");
@@ -129,7 +133,7 @@ void Entrance_Script::OnTriggerEnter(engine::Collider& other) {
   if (!PassesChance()) return;
   SwitchOffTrigger();
   if (destroyAfterAction) engine::Destroy(&gameObject, kDestroyDelay);
-  engine::Log("Scare \"" + gameObject.Path() + "\" fired (" + EffectName(type) + ")");
+  engine::Log(fmt::format("Scare \"{}\" fired ({})", gameObject.Path(), EffectName(type)));
   switch (type) {
     case EffectType::Animation:
       StartSequence(AnimateObject());
