@@ -149,7 +149,7 @@ TEST_P(DreadNearness, ShakesAndFlickersAroundThePlayerOnlyWhenCloseToASpot) {
   std::vector<json> objects = LooseObjectsAndLamps();
   if (c.spot) objects.push_back(Spot("spot", *c.spot));
   OpenAround(objects);
-  auto count = [this](const char* prefix, int n, auto busy) {
+  auto count = [](const char* prefix, int n, auto busy) {
     int found = 0;
     for (int i = 0; i < n; ++i) found += busy(fmt::format("{}{}", prefix, i));
     return found;
