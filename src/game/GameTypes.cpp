@@ -20,6 +20,11 @@
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
+#include "game/frontend/Loading.h"
+#include "game/frontend/MainMenu_Canvas.h"
+#include "game/frontend/SettingsScript.h"
+#include "game/frontend/ShowHandOneTime.h"
+#include "game/frontend/SplashManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
@@ -57,6 +62,11 @@ void RegisterGameTypes() {
   registry.Add<MrecShowandhide>("MrecShowandhide");
   registry.Add<Tesk_FirebaseHandler>("Tesk_FirebaseHandler");
   registry.Add<AudioManager>("AudioManager");
+  registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
+  registry.Add<MainMenu_Canvas>("MainMenu_Canvas");
+  registry.Add<ShowHandOneTime>("ShowHandOneTime");
+  registry.Add<SettingsScript>("SettingsScript");
   registry.Add<SaverScript>("SaverScript");
   registry.Add<GameManager>("GameManager");
   registry.Add<::LevelCompleteTrigger>("LevelCompleteTrigger");

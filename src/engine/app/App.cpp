@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -133,7 +134,13 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   int index = 0;
   if (!scene.empty()) {
     bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
-    index = numeric ? std::stoi(scene) : runtime->content->SceneIndex(scene);
+    if (numeric) {
+      // Too many digits for an int is just another index the build does not have.
+      auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+      if (ec != std::errc() || end != scene.data() + scene.size()) index = -1;
+    } else {
+      index = runtime->content->SceneIndex(scene);
+    }
     if (index < 0 || index >= static_cast<int>(runtime->content->Build().scenes.size())) {
       std::cerr << "--scene: no scene \"" << scene << "\" in the build (assets/build.json lists ";
       for (std::size_t i = 0; i < runtime->content->Build().scenes.size(); ++i)

@@ -54,6 +54,8 @@ class TestLevelPlay : public ::testing::Test {
     build["scenes"] = {"scenes/TestLevel.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
+    for (const char* shared : {"AudioManager", "SettingsPanel"})
+      world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
     engine::InstallEngineSystems(world->Rt());
     world->Load(0);
     world->Step();
