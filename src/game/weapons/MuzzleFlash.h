@@ -18,8 +18,8 @@ class MuzzleFlash final : public engine::Component {
  public:
   engine::Ref<engine::Light> light;
   engine::Ref<engine::GameObject> flare;  // shown for the first part of the flash
-  float seconds = 0.07f;  // from full brightness to dark
-  float intensity = 4;    // at the moment of the shot
+  float seconds = 0.07f;                  // from full brightness to dark
+  float intensity = 4;                    // at the moment of the shot
 
   static void Register(engine::TypeBuilder<MuzzleFlash>& t);
   void OnDisable() override;

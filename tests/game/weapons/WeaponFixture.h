@@ -53,12 +53,13 @@ class WeaponFixture : public level_testing::LevelFixture {
     }
     level_testing::LevelSetup setup;
     setup.rules = rules;
-    setup.extraObjects = {{{"id", "impact"},
-                           {"name", "Impact"},
-                           {"components", json::array({{{"type", "ImpactEffect"},
-                                                        {"wallParticles", json::array({{{"ref", "wallBurst"}}})},
-                                                        {"demonParticles", json::array({{{"ref", "demonBurst"}}})}}})},
-                           {"children", json::array({BurstObject("wallBurst"), BurstObject("demonBurst")})}}};
+    setup.extraObjects = {
+        {{"id", "impact"},
+         {"name", "Impact"},
+         {"components", json::array({{{"type", "ImpactEffect"},
+                                      {"wallParticles", json::array({{{"ref", "wallBurst"}}})},
+                                      {"demonParticles", json::array({{{"ref", "demonBurst"}}})}}})},
+         {"children", json::array({BurstObject("wallBurst"), BurstObject("demonBurst")})}}};
     for (auto& o : extra) setup.extraObjects.push_back(o);
     item_testing::AddInventory(setup);
     Launch(setup);
