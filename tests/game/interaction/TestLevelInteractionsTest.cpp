@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,8 +55,11 @@ class TestLevelPlay : public ::testing::Test {
     build["scenes"] = {"scenes/TestLevel.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
-    for (const char* shared : {"AudioManager", "SettingsPanel"})
-      world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
+    // Every shipped template, as the level's objects are built from them.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
+      world->WriteTemplate(entry.path().stem().string(),
+                           ReadSource("templates/" + entry.path().filename().string()));
     engine::InstallEngineSystems(world->Rt());
     world->Load(0);
     world->Step();
