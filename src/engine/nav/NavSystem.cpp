@@ -139,7 +139,9 @@ struct NavSystem::Impl {
     if (!a.hasDestination_) return 0;
     const dtCrowdAgent* ag = AgentOf(a);
     Vector3 pos = ag ? FromArray(ag->npos) : a.transform.Position();
-    if (!ag || a.arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+    // Arrived: what is left to where the path ended (short of an unreachable destination).
+    if (a.arrived_) return glm::length(a.pathEnd_ - pos);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
       return glm::length(a.destination_ - pos);
     float total = 0;
     Vector3 prev = pos;
@@ -151,6 +153,14 @@ struct NavSystem::Impl {
     if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
       total += glm::length(a.destination_ - prev);
     return total;
+  }
+
+  void Hold(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (int i = 0; i < 3; ++i) {
+      ag->npos[i] = a.heldPosition_[i];
+      ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0;
+    }
   }
 
   void ResetAll() {
@@ -414,6 +424,7 @@ void NavSystem::UpdateAgents(float dt) {
       if (a->isStopped) {
         float zero[3] = {0, 0, 0};
         m.crowd->requestMoveVelocity(a->crowdIndex_, zero);
+        a->heldPosition_ = FromArray(ag->npos);
       } else if (a->hasDestination_ && !a->arrived_) {
         m.RequestTarget(*a);
       }
@@ -423,12 +434,17 @@ void NavSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : m.agents) {
     const dtCrowdAgent* ag = m.AgentOf(*a);
     if (!ag) continue;
+    // The crowd still slows a stopped agent down and lets others push it; it must stand.
+    if (a->isStopped && a->appliedStopped_) m.Hold(*a);
     Vector3 pos = FromArray(ag->npos);
     a->velocity_ = FromArray(ag->vel);
     if (a->hasDestination_ && !a->arrived_ && !a->isStopped &&
         ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         m.Remaining(*a) <= std::max(a->stoppingDistance, 0.05f)) {
       a->arrived_ = true;
+      const int last = ag->ncorners - 1;
+      const bool endsHere = last >= 0 && (ag->cornerFlags[last] & DT_STRAIGHTPATH_END);
+      a->pathEnd_ = endsHere ? FromArray(&ag->cornerVerts[last * 3]) : a->destination_;
       m.crowd->resetMoveTarget(a->crowdIndex_);
       a->velocity_ = {0, 0, 0};
     }
