@@ -53,6 +53,8 @@ struct NavSystem::Impl {
   dtQueryFilter filter;
   std::vector<NavMeshAgent*> agents;
   int polygons = 0;
+  // Between a scene's unloading and its bake, agents joining have no mesh yet for a reason.
+  bool awaitingBake = true;
 
   Impl() {
     filter.setIncludeFlags(kWalkFlag);
@@ -102,7 +104,10 @@ struct NavSystem::Impl {
     if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.velocity_ = {0, 0, 0};
-    if (!crowd) return Complain(a, "has no navigation mesh to walk on");
+    if (!crowd) {
+      if (!awaitingBake) Complain(a, "has no navigation mesh to walk on");
+      return;
+    }
     dtPolyRef ref;
     Vector3 at;
     Vector3 pos = a.transform.Position();
@@ -364,6 +369,7 @@ void NavSystem::OnSceneLoaded(const BuiltScene& scene) {
 
 void NavSystem::OnSceneUnloading() {
   impl_->ResetAll();
+  impl_->awaitingBake = true;
 }
 
 void NavSystem::OnTweens() {
@@ -376,6 +382,7 @@ bool NavSystem::Bake() {
 
 bool NavSystem::Bake(const NavSettings& settings) {
   impl_->ResetAll();
+  impl_->awaitingBake = false;
   impl_->settings = settings;
   std::vector<Vector3> verts;
   std::vector<int> tris;

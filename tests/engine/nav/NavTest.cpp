@@ -96,9 +96,17 @@ TEST_F(NavTest, AgentWithoutAMeshStandsStillAndSaysWhyOnce) {
 TEST_F(NavTest, SceneLoadBakesWithTheSceneSettingsAndRejectsUnknownOnes) {
   tw_.WriteScene("A", R"({"name": "A", "navigation": {"agentRadius": 0.3},
     "objects": [{"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
-                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+                {"id": "walker", "name": "Walker", "position": [1, 0, 1], "components": [{"type": "NavMeshAgent"}]}]})");
+  LogSink::StartCapture();
   tw_.Load(0);
+  EXPECT_EQ(
+      LogSink::CountCaptured("NavMeshAgent on \"Walker\" has no navigation mesh to walk on; it stands still"),
+      0)
+      << "an agent of the scene waits for the scene's mesh";
+  LogSink::StopCapture();
   EXPECT_TRUE(nav_->HasMesh());
+  EXPECT_TRUE(tw_.World().Find("Walker")->GetComponent<NavMeshAgent>()->IsOnNavMesh());
   Vector3 nearest;
   ASSERT_TRUE(nav_->NearestPoint({4.9f, 0, 0}, 1, nearest));
   Vector3 defaultEdge;
