@@ -15,6 +15,7 @@
 #include "game/atmosphere/Light_Flicker.h"
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
+#include "game/enemies/ArenaRules.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<ArenaRules>("ArenaRules");
 }
 
 }  // namespace Varkhold
