@@ -1,6 +1,7 @@
 #include "game/enemies/ArenaRules.h"
 
-#include "game/GameInstances.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/GameManager.h"
 
 namespace Varkhold {
 
@@ -23,11 +24,11 @@ void ArenaRules::UseCatchRuleWithoutEscape() {
 }
 
 void ArenaRules::Apply(GameType type, bool escape, std::string hint) {
-  GameManager* rules = Rules();
+  GameManager* rules = GameManager::Instance.Get();
   if (!rules) return;
   rules->gameType = type;
   rules->canPlayerEscapeByClickEnough = escape;
-  if (GameCanvas* hud = Hud()) {
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) {
     if (rules->showHealthBar) SetShown(hud->Panel_Health, type == GameType::DieWhenYourHealthIsRunOut);
     hud->StartSequence(hud->ShowHintInTime(std::move(hint)));
   }
