@@ -35,6 +35,8 @@
 #include "game/movement/SimpleJoystick.h"
 #include "game/movement/Touchpad.h"
 #include "game/movement/UseButtonMobile.h"
+#include "game/uianim/ButtonAnimator.h"
+#include "game/uianim/FullImageAnimator.h"
 #include "game/weapons/FlashLight_Script.h"
 
 namespace Varkhold {
@@ -86,6 +88,8 @@ void RegisterGameTypes() {
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<ButtonAnimator>("ButtonAnimator");
+  registry.Add<FullImageAnimator>("FullImageAnimator");
   registry.Add<ArenaRules>("ArenaRules");
 }
 

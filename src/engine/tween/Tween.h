@@ -12,6 +12,8 @@
 //   Keep handles as long as you like; copies refer to the same tween.
 // - SetTarget(object) names the tween's target for Tweens::Kill(target) and ties the tween to
 //   the object's life: once the object is destroyed the tween stops without touching it.
+//   SetLink(object) ties it to one more object's life (the component whose callbacks it runs)
+//   without changing its target.
 // - A tween put into a Sequence belongs to it: the sequence's timeline drives it, its own delay
 //   and update mode are ignored, and killing by target does not reach it.
 // - Loops: a count, or -1 for endless. Restart replays from the start, Yoyo runs back and
@@ -50,6 +52,7 @@ class TweenCore {
   bool unscaled = false;
   const void* target = nullptr;
   std::shared_ptr<Anchor> life;  // the target's anchor; cleared when the target dies
+  std::shared_ptr<Anchor> link;  // another object the tween must not outlive
   std::function<void()> onUpdate, onStepComplete, onComplete;
 
   // State.
@@ -65,7 +68,7 @@ class TweenCore {
   int cycle = 0;
   double lastPosition = -1;  // inside a sequence: the last local time it was moved to
 
-  bool TargetAlive() const { return !life || life->object != nullptr; }
+  bool TargetAlive() const { return (!life || life->object) && (!link || link->object); }
   bool Endless() const { return loops < 0; }
   // Length of one run through every loop (one cycle when endless).
   double FullDuration() const { return Endless() ? duration : duration * loops; }
@@ -181,6 +184,10 @@ class FluentTween : public TweenHandle {
   // A target key that is not a scene object (no life check).
   Self& SetTarget(const void* key) {
     return Set([&](auto& c) { c.target = key; });
+  }
+  // Also stops the tween once `object` is destroyed (its target stays as it is).
+  Self& SetLink(const Object& object) {
+    return Set([&](auto& c) { c.link = object.GetAnchor(); });
   }
   Self& OnUpdate(std::function<void()> fn) {
     return Set([&](auto& c) { c.onUpdate = std::move(fn); });

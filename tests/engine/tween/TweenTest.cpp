@@ -3,8 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/content/LoadContext.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenCodec.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
@@ -310,6 +312,58 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthOnItsAxesAndEndsWhereItBegan) {
   Vector3 end = go->transform.LocalPosition();
   EXPECT_NEAR(end.x, 3, 1e-4f);
   EXPECT_NEAR(end.y, 4, 1e-4f);
+}
+
+TEST_F(TweenTest, LinkedTweenStopsWithItsLinkWhileItsTargetLivesOn) {
+  auto* owner = w.World().CreateObject("Animator");
+  auto* element = w.World().CreateObject("Element");
+  int updates = 0, completions = 0;
+  Tween t =
+      Tweens::Scale(element->transform, 2.0f, 1).SetLink(*owner).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        ++completions;
+      });
+  Sequence s = Sequence::Create();
+  s.Append(Tweens::LocalMove(element->transform, {1, 0, 0}, 1))
+      .AppendCallback([&] { ++completions; })
+      .SetLink(*owner);
+  w.Step(3);
+  EXPECT_GT(updates, 0);
+  Destroy(owner);
+  w.Step(1);  // destruction takes effect at the end of the frame
+  const int before = updates;
+  w.Step(12);
+  EXPECT_EQ(updates, before);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(s.IsActive());
+  EXPECT_EQ(Tweens::Kill(&element->transform), 0) << "the target itself is still there";
+  EXPECT_TRUE(t.Core()->target == &element->transform);
+}
+
+TEST_F(TweenTest, HandleFieldsShowRunningTweensAndAcceptOnlyNullFromContent) {
+  struct Ctx final : LoadContext {
+    std::vector<std::string> errors;
+    void Error(std::string reason) override { errors.push_back(reason); }
+    void DeferRef(const std::string&, Binder) override {}
+    std::shared_ptr<const TemplateAsset> LoadTemplate(std::string_view) override { return nullptr; }
+  };
+  Sequence none;
+  EXPECT_TRUE(FieldCodec<Sequence>::Write(none).is_null());
+  Tween running = FloatTo(1, 2).SetLoops(-1);
+  w.Step(5);
+  nlohmann::json shown = FieldCodec<Tween>::Write(running);
+  EXPECT_NEAR(shown.at("elapsed").get<float>(), 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(shown.at("duration").get<float>(), 2);
+  running.Kill();
+  EXPECT_TRUE(FieldCodec<Tween>::Write(running).is_null());
+
+  Ctx ctx;
+  Tween read;
+  FieldCodec<Tween>::Read(nullptr, read, ctx);
+  EXPECT_TRUE(ctx.errors.empty());
+  FieldCodec<Tween>::Read(nlohmann::json{{"elapsed", 1}}, read, ctx);
+  ASSERT_EQ(ctx.errors.size(), 1u);
+  EXPECT_EQ(ctx.errors[0], "a running Tween is kept at run time; write null or leave it out");
 }
 
 }  // namespace
