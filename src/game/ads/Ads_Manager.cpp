@@ -10,8 +10,8 @@
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
-#include "game/core/Collaborators.h"
 #include "game/core/FieldHelpers.h"
+#include "game/core/PersistentInstance.h"
 
 namespace Varkhold {
 
@@ -146,16 +146,7 @@ void Ads_Manager::Awake() {
   engine::Time::SetTimeScale(1);
   auto& device = engine::Services::Device();
   device.SetScreenNeverSleeps();
-  if (instance && instance.Get() != this) {
-    engine::Destroy(&gameObject);
-    return;
-  }
-  instance = this;
-  engine::DontDestroyOnLoad(gameObject);
-  // Gameplay asks for interstitials through the shared entry points (restart, menu, next level).
-  Collaborators::ads.ShowInterstitial = [] {
-    if (instance) instance->ShowInterstitial();
-  };
+  if (!ClaimPersistentInstance(instance, *this)) return;
   adsStatus = AdType::Ads;
   if (device.SystemMemorySizeMB() <= kLowMemoryMB) device.SetQualityLevel(0, true);
   ToAdmobSize(_AdmobBannerSize, bannerSize);
@@ -175,7 +166,6 @@ void Ads_Manager::Start() {
 }
 
 void Ads_Manager::OnDestroy() {
-  if (instance.Get() == this) Collaborators::ads.ShowInterstitial = nullptr;
   engine::ServiceHub* hub = engine::Services::TryHub();
   if (!hub) return;
   engine::MaxNetwork& max = hub->Max();

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/services/Services.h"
+#include "game/core/PersistentInstance.h"
 
 namespace Varkhold {
 
@@ -177,12 +178,7 @@ void Tesk_FirebaseHandler::Register(engine::TypeBuilder<Tesk_FirebaseHandler>& t
 }
 
 void Tesk_FirebaseHandler::Awake() {
-  if (Instance && Instance.Get() != this) {
-    engine::Destroy(&gameObject);
-    return;
-  }
-  Instance = this;
-  engine::DontDestroyOnLoad(gameObject);
+  if (!ClaimPersistentInstance(Instance, *this)) return;
   Log("QX >> Tesk_FirebaseHandler Awake, instance set.");
 }
 

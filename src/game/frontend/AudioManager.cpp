@@ -4,6 +4,7 @@
 #include "engine/base/Random.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/time/Time.h"
+#include "game/core/PersistentInstance.h"
 
 namespace Varkhold {
 
@@ -82,12 +83,7 @@ void AudioManager::Register(engine::TypeBuilder<AudioManager>& t) {
 }
 
 void AudioManager::Awake() {
-  if (Instance && Instance.Get() != this) {
-    engine::Destroy(&gameObject);
-    return;
-  }
-  Instance = this;
-  engine::DontDestroyOnLoad(gameObject);
+  ClaimPersistentInstance(Instance, *this);
 }
 
 void AudioManager::Start() {

@@ -13,14 +13,20 @@
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
-#include "game/core/Collaborators.h"
+#include "game/ads/Ads_Manager.h"
 #include "game/core/GameEnums.h"
 #include "game/frontend/AudioManager.h"
+#include "game/interaction/Hide_Script.h"
+#include "game/interaction/Item_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/level/Inventory_Manager.h"
 #include "game/level/PlayerLevelManager.h"
+#include "game/movement/Camera_Look.h"
 #include "game/movement/UseButtonMobile.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
 
@@ -43,11 +49,17 @@ void ConfinePointer() {
 }
 
 void SetCameraLook(bool on) {
-  Collaborators::Call(Collaborators::cameraLook.setEnabled, on);
+  if (Camera_Look* look = Camera_Look::Instance.Get()) look->SetEnabled(on);
 }
 
 void RequestInterstitial() {
-  Collaborators::Call(Collaborators::ads.ShowInterstitial);
+  if (Ads_Manager::instance) Ads_Manager::instance->ShowInterstitial();
+}
+
+// The flashlight's beam, when the level has a flashlight.
+engine::Light* Beam() {
+  FlashLight_Script* light = FlashLight_Script::Instance.Get();
+  return light ? light->Beam() : nullptr;
 }
 
 }  // namespace
@@ -163,7 +175,8 @@ void GameCanvas::Update() {
   KeyboardControls();
   if (isDroppingSomething) return;
   CheckForInteractable();
-  if (Rules() && Rules()->canPlayerEscapeByClickEnough && IsShown(Panel_ClickToEscape) && Image_ClickToEscape)
+  if (GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough &&
+      IsShown(Panel_ClickToEscape) && Image_ClickToEscape)
     Image_ClickToEscape->SetFillAmount(std::max(
         0.0f, Image_ClickToEscape->FillAmount() - kEscapeDrainPerSecond * engine::Time::DeltaTime()));
 }
@@ -203,7 +216,8 @@ engine::Task GameCanvas::ShowHintInTime(std::string text) {
 // ---- Health and effects -------------------------------------------------------------------------
 
 void GameCanvas::UpdateHealth() {
-  if (Text_Health && Hero()) Text_Health->SetText(std::to_string(Hero()->Health));
+  if (Text_Health && HeroPlayer_Script::Instance)
+    Text_Health->SetText(std::to_string(HeroPlayer_Script::Instance->Health));
 }
 
 engine::Task GameCanvas::HealingEffect() {
@@ -237,16 +251,17 @@ void GameCanvas::Blink() {
 // ---- Escape gauge ---------------------------------------------------------------------------------
 
 void GameCanvas::Click_Escape() {
-  if (!Rules() || !Rules()->canPlayerEscapeByClickEnough || !Image_ClickToEscape) return;
+  GameManager* rules = GameManager::Instance.Get();
+  if (!rules || !rules->canPlayerEscapeByClickEnough || !Image_ClickToEscape) return;
   engine::Image& gauge = *Image_ClickToEscape;
   if (gauge.FillAmount() >= kGaugeFull) return;
   gauge.SetFillAmount(gauge.FillAmount() +
-                      1.0f / static_cast<float>(std::max(1, Rules()->neededClickAmountToEscape)));
-  Collaborators::Call(Collaborators::cameraLook.shake, 0.5f);
+                      1.0f / static_cast<float>(std::max(1, rules->neededClickAmountToEscape)));
+  if (Camera_Look* look = Camera_Look::Instance.Get()) look->fCamShakeImpulse = 0.5f;
   if (gauge.FillAmount() < kGaugeFull) return;
   gauge.SetFillAmount(0);
   SetShown(Panel_ClickToEscape, false);
-  if (Hero()) Hero()->Escape();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->Escape();
 }
 
 // ---- Use button -------------------------------------------------------------------------------------
@@ -257,11 +272,10 @@ void GameCanvas::CheckForInteractable() {
   const engine::Vector3 centre(static_cast<float>(engine::Screen::Width() / 2),
                                static_cast<float>(engine::Screen::Height() / 2), 0);
   engine::RaycastHit hit;
-  engine::Component* item = nullptr;
-  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0) &&
-      hit.gameObject() && Collaborators::items.itemOn)
-    item = Collaborators::items.itemOn(*hit.gameObject());
-  HeroPlayer_Script* hero = Hero();
+  Item_Script* item = nullptr;
+  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0) && hit.gameObject())
+    item = hit.gameObject()->GetComponent<Item_Script>();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (item) {
     if (hero) hero->currentInteractable = item;
     if (UseButton && !UseButton->ActiveSelf()) {
@@ -303,14 +317,10 @@ void GameCanvas::StopUseButtonAnimation() {
 
 namespace {
 // The current interactable when it is used by pressing and holding, else nullptr.
-engine::Component* PressAndHoldItem() {
-  HeroPlayer_Script* hero = Hero();
-  if (!hero || !hero->currentInteractable) return nullptr;
-  engine::Component& item = *hero->currentInteractable;
-  if (Collaborators::Ask(Collaborators::items.interactionType, -1, item) !=
-      static_cast<int>(InteractionType::PressAndHold))
-    return nullptr;
-  return &item;
+Item_Script* PressAndHoldItem() {
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
+  Item_Script* item = hero ? hero->currentInteractable.Get() : nullptr;
+  return item && item->interactionType == InteractionType::PressAndHold ? item : nullptr;
 }
 }  // namespace
 
@@ -320,7 +330,7 @@ engine::Component* PressAndHoldItem() {
 // could never take a key into his hands. E also answers the level's instruction and
 // complete panels, whose buttons a locked pointer cannot click.
 void GameCanvas::KeyboardControls() {
-  if (!Rules() || !KeyboardAndMouse()) return;
+  if (!KeyboardAndMouse()) return;
   using engine::Input;
   using engine::KeyCode;
   if (PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
@@ -349,26 +359,22 @@ void GameCanvas::KeyboardControls() {
 }
 
 void GameCanvas::UseButton_Down() {
-  if (engine::Component* item = PressAndHoldItem())
-    Collaborators::Call(Collaborators::items.StartHoldUse, *item);
+  if (Item_Script* item = PressAndHoldItem()) item->StartHoldUse();
 }
 
 void GameCanvas::UseButton_Up() {
-  if (engine::Component* item = PressAndHoldItem())
-    Collaborators::Call(Collaborators::items.StopHoldUse, *item);
+  if (Item_Script* item = PressAndHoldItem()) item->StopHoldUse();
 }
 
 // ---- Fire/hit button ----------------------------------------------------------------------------------
 
 void GameCanvas::Click_Hit() {
-  using Collaborators::Ask;
-  auto usable = [](const Collaborators::Weapon& w) {
-    return Ask(w.isGrabbed, false) && Ask(w.isEnabled, false);
-  };
-  if (usable(Collaborators::pistol))
-    Collaborators::Call(Collaborators::pistol.use);
-  else if (usable(Collaborators::bat))
-    Collaborators::Call(Collaborators::bat.use);
+  Pistol_Script* pistol = Pistol_Script::Instance.Get();
+  Base_Ball_Bat_Script* bat = Base_Ball_Bat_Script::Instance.Get();
+  if (pistol && pistol->isGrabbed && pistol->IsEnabled())
+    pistol->Fire();
+  else if (bat && bat->isGrabbed && bat->IsEnabled())
+    bat->Hit();
 }
 
 void GameCanvas::Switch_HitButtonToPistol() {
@@ -382,7 +388,7 @@ void GameCanvas::Switch_HitButtonToBaseball() {
 }
 
 void GameCanvas::Activate_FiringButton() {
-  if (Rules() && Rules()->controllerType == ControllerType::Mobile) SetShown(Button_Hit, true);
+  if (!KeyboardAndMouse()) SetShown(Button_Hit, true);
 }
 
 void GameCanvas::Deactivate_FiringButton() {
@@ -406,10 +412,9 @@ void GameCanvas::Activate_FlashLightButton() {
 }
 
 void GameCanvas::FlashLight_Click() {
-  Collaborators::Call(Collaborators::flashLight.FlashLight_Decision, true);
-  if (Audio()) Audio()->Play_Flashlight_Open();
-  const bool blueMode = Rules() && Rules()->blueUVLightAttack;
-  if (!blueMode) {
+  if (FlashLight_Script* light = FlashLight_Script::Instance.Get()) light->FlashLight_Decision(true);
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Flashlight_Open();
+  if (!FlashLight_Script::BlueModeAllowed()) {
     SetShown(Button_Flashlight, false);
     return;
   }
@@ -418,31 +423,28 @@ void GameCanvas::FlashLight_Click() {
 }
 
 void GameCanvas::FlashLight_BlueEffect_Down() {
-  using Collaborators::Ask;
-  const auto& light = Collaborators::flashLight;
-  if (!Ask(light.lightEnabled, false) || isFlashBlueNow || Ask(light.BlueBattery, 0.0f) <= 0 || !Rules() ||
-      !Rules()->blueUVLightAttack)
+  engine::Light* beam = Beam();
+  if (!beam || !beam->IsEnabled() || isFlashBlueNow || FlashLight_Script::Instance->BlueBattery <= 0 ||
+      !FlashLight_Script::BlueModeAllowed())
     return;
   isFlashBlueNow = true;
-  Collaborators::Call(light.setLightColor, engine::Color(0, 0, 1, 1));
-  if (Audio()) Audio()->Play_Flashlight_Close();
+  beam->color = engine::Color{0, 0, 1, 1};
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Flashlight_Close();
 }
 
 void GameCanvas::FlashLight_BlueEffect_Up() {
-  const auto& light = Collaborators::flashLight;
-  if (!Collaborators::Ask(light.lightEnabled, false) || !isFlashBlueNow || !Rules() ||
-      !Rules()->blueUVLightAttack)
-    return;
-  Collaborators::Call(light.stopHum);
+  engine::Light* beam = Beam();
+  if (!beam || !beam->IsEnabled() || !isFlashBlueNow || !FlashLight_Script::BlueModeAllowed()) return;
+  FlashLight_Script::Instance->StopAudioBlueLight();
   isFlashBlueNow = false;
-  Collaborators::Call(light.setLightColor, engine::Color(1, 1, 1, 1));
-  Collaborators::Call(light.setLightIntensity, 3.0f);
+  beam->color = engine::Color{1, 1, 1, 1};
+  beam->intensity = 3.0f;
 }
 
 void GameCanvas::Click_Button_HideOut() {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero || !hero->isHiding || !hero->hidingPlace) return;
-  Collaborators::Call(Collaborators::items.Hide, *hero->hidingPlace);
+  hero->hidingPlace->Hide();
 }
 
 void GameCanvas::Show_GameUI() {
@@ -456,9 +458,9 @@ void GameCanvas::Hide_GameUI() {
 
 void GameCanvas::Click_Pause() {
   RequestInterstitial();
-  if (Collaborators::Ask(Collaborators::inventory.isInventoryOpened, false)) return;
+  if (Inventory_Manager::IsOpen()) return;
   if (KeyboardAndMouse()) ConfinePointer();
-  if (Hero()) Hero()->DeactivatePlayer();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->DeactivatePlayer();
   SetCameraLook(false);
   engine::Time::SetTimeScale(0);
   isPaused = true;
@@ -468,7 +470,7 @@ void GameCanvas::Click_Pause() {
 
 void GameCanvas::Click_Continue() {
   if (KeyboardAndMouse()) LockPointer();
-  if (Hero()) Hero()->ActivatePlayerInputs();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->ActivatePlayerInputs();
   SetCameraLook(true);
   engine::Time::SetTimeScale(1);
   isPaused = false;
@@ -500,19 +502,25 @@ void GameCanvas::Click_BacktoMenu() {
 // ---- Game over
 // ------------------------------------------------------------------------------------------------
 
+namespace {
+bool DiesByHealth() {
+  return GameManager::Instance && GameManager::Instance->gameType == GameType::DieWhenYourHealthIsRunOut;
+}
+}  // namespace
+
 void GameCanvas::Show_GameOverPanel() {
-  if (Hero()) Hero()->DeactivatePlayer();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->DeactivatePlayer();
   SetCameraLook(false);
   isGameOver = true;
-  const bool byHealth = Rules() && Rules()->gameType == GameType::DieWhenYourHealthIsRunOut;
-  StartSequence(WaitAndShowGameOver(byHealth ? 1 : 3));
+  StartSequence(WaitAndShowGameOver(DiesByHealth() ? 1 : 3));
 }
 
 engine::Task GameCanvas::WaitAndShowGameOver(int time) {
   ConfinePointer();
   SetCameraLook(false);
-  if (Rules() && Rules()->gameType == GameType::DieWhenYourHealthIsRunOut)
-    Collaborators::Call(Collaborators::cameraLook.playDeathMotion);
+  // The camera's own clip is the fall of a player beaten to death.
+  if (Camera_Look* look = Camera_Look::Instance.Get(); look && DiesByHealth())
+    if (auto* clips = look->GetComponent<engine::Animation>()) clips->Play();
   co_await engine::Wait(static_cast<float>(time));
   engine::Time::SetTimeScale(0);
   SetShown(Panel_GameUI, false);
@@ -524,44 +532,44 @@ engine::Task GameCanvas::WaitAndShowGameOver(int time) {
 
 void GameCanvas::Show_Note(const std::string& text) {
   SetShown(Panel_GameUI, false);
-  if (Hero()) Hero()->DeactivatePlayer();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->DeactivatePlayer();
   SetShown(Panel_Note, true);
   if (Panel_Note_Text)
     if (auto* label = Panel_Note_Text->GetComponent<engine::Text>()) label->SetText(text);
-  if (Audio()) Audio()->Play_Note_Reading();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Note_Reading();
   if (KeyboardAndMouse() && Button_Close_Note_Text) Button_Close_Note_Text->SetText("CLOSE (E)");
 }
 
 void GameCanvas::Hide_Note() {
   SetShown(Panel_GameUI, true);
-  if (Hero()) Hero()->ActivatePlayerInputs();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->ActivatePlayerInputs();
   if (CurrentNote) {
-    Collaborators::Call(Collaborators::items.Unread, *CurrentNote);
+    CurrentNote->Unread();
     SetShown(Panel_Note, false);
     if (Panel_Note_Text)
       if (auto* label = Panel_Note_Text->GetComponent<engine::Text>()) label->SetText("");
   }
-  if (Audio()) Audio()->Play_Item_Close();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Item_Close();
 }
 
 void GameCanvas::Click_ShowNote() {
   SetShown(Panel_GameUI, false);
-  if (Hero()) Hero()->DeactivatePlayer();
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->DeactivatePlayer();
 }
 
 // ---- Inventory
 // --------------------------------------------------------------------------------------------------
 
 void GameCanvas::Click_Inventory() {
-  using Collaborators::Ask;
-  const auto busy = [](const Collaborators::Weapon& w) {
-    return Ask(w.isEnabled, false) && Ask(w.isBusy, false);
-  };
-  if (busy(Collaborators::pistol) || busy(Collaborators::bat)) return;
-  HeroPlayer_Script* hero = Hero();
+  Pistol_Script* pistol = Pistol_Script::Instance.Get();
+  Base_Ball_Bat_Script* bat = Base_Ball_Bat_Script::Instance.Get();
+  if ((pistol && pistol->IsEnabled() && pistol->isFiring) || (bat && bat->IsEnabled() && bat->isHitting))
+    return;
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
+  Inventory_Manager* inventory = Inventory_Manager::Instance.Get();
   if (IsShown(Panel_Inventory)) {
     SetShown(Panel_Inventory, false);
-    Collaborators::Call(Collaborators::inventory.Show_Inventory);
+    if (inventory) inventory->Show_Inventory();
     if (KeyboardAndMouse()) LockPointer();
     if (hero) {
       hero->ActivatePlayer();
@@ -574,7 +582,7 @@ void GameCanvas::Click_Inventory() {
     return;
   }
   SetShown(Panel_Inventory, true);
-  Collaborators::Call(Collaborators::inventory.Show_Inventory);
+  if (inventory) inventory->Show_Inventory();
   ConfinePointer();
   if (hero) hero->DeactivatePlayer();
   SetCameraLook(false);
@@ -582,20 +590,20 @@ void GameCanvas::Click_Inventory() {
 }
 
 void GameCanvas::Click_Inventory_UseIt() {
-  Collaborators::Call(Collaborators::inventory.Use_Item);
+  if (Inventory_Manager* inventory = Inventory_Manager::Instance.Get()) inventory->Use_Item();
 }
 void GameCanvas::Click_Inventory_Drop() {
-  Collaborators::Call(Collaborators::inventory.Drop_Item);
+  if (Inventory_Manager* inventory = Inventory_Manager::Instance.Get()) inventory->Drop_Item();
 }
 void GameCanvas::Click_Inventory_Left() {
-  Collaborators::Call(Collaborators::inventory.Go_Left);
+  if (Inventory_Manager* inventory = Inventory_Manager::Instance.Get()) inventory->Go_Left();
 }
 void GameCanvas::Click_Inventory_Right() {
-  Collaborators::Call(Collaborators::inventory.Go_Right);
+  if (Inventory_Manager* inventory = Inventory_Manager::Instance.Get()) inventory->Go_Right();
 }
 
 void GameCanvas::Click_Inventory_NoHands() {
-  if (HeroPlayer_Script* hero = Hero()) hero->StartSequence(hero->HideHands());
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->StartSequence(hero->HideHands());
   Click_Inventory();
 }
 
@@ -603,7 +611,7 @@ void GameCanvas::Click_Inventory_NoHands() {
 // -------------------------------------------------------------------------------------------------------
 
 void GameCanvas::Drop_GrabbedLadder(engine::Transform& LadderPutPoint) {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero || !hero->Carrying_Ladder) return;
   engine::GameObject& ladder = *hero->Carrying_Ladder;
   ladder.SetActive(true);
@@ -613,8 +621,14 @@ void GameCanvas::Drop_GrabbedLadder(engine::Transform& LadderPutPoint) {
   ladder.transform.SetLocalScale(LadderPutPoint.LocalScale());
   if (auto* box = ladder.GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
   ladder.tag = "Untagged";
-  Collaborators::Call(Collaborators::items.placeLadder, ladder);
-  if (Audio()) Audio()->Play_Item_Grab();
+  // A set-up ladder is plain level geometry from then on: its interactable parts go at the end
+  // of the frame.
+  if (auto* flag = ladder.GetComponent<Ladder_Script>()) {
+    flag->isPut = true;
+    engine::Destroy(flag);
+  }
+  if (auto* item = ladder.GetComponent<Item_Script>()) engine::Destroy(item);
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Item_Grab();
   hero->Carrying_Ladder = nullptr;
   engine::Destroy(&LadderPutPoint.gameObject);
 }

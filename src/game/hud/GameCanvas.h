@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/interaction/Note_Script.h"
 
 namespace Varkhold {
 
@@ -67,7 +68,7 @@ class GameCanvas final : public engine::Component {
   engine::Ref<engine::GameObject> Panel_Note;
   engine::Ref<engine::GameObject> Panel_Note_Text;
   engine::Ref<engine::Text> Button_Close_Note_Text;
-  engine::Ref<engine::Component> CurrentNote;  // the Note_Script being read
+  engine::Ref<Note_Script> CurrentNote;  // the note being read
   engine::Ref<engine::GameObject> Panel_Inventory;
   engine::Ref<engine::GameObject> Button_Inventory;
   engine::Ref<engine::GameObject> Button_Inventory_Use;

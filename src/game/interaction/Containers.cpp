@@ -4,7 +4,6 @@
 #include "engine/app/Runtime.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -63,23 +62,23 @@ void Drawer_Script::Interact() {
 
   if (isOpened) {
     isOpened = false;
-    if (Audio()) Audio()->Play_Audio_Drawer_Open();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Audio_Drawer_Open();
     return;
   }
   if (isLocked) {
     HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
     if (!hero || !IsShown(hero->Hand_Key) || hero->currentKeyIdinHands != KeyID_ToOpen) {
-      if (Audio()) Audio()->Play_Door_TryOpen();
+      if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_TryOpen();
       if (GameCanvas::Instance) GameCanvas::Instance->ShowWarningPanel("Locked! Find the key.");
       return;
     }
     isLocked = false;
     if (Inventory_Manager::Instance) Inventory_Manager::Instance->Remove_Item();
     SetShown(hero->Hand_Key, false);
-    if (Audio()) Audio()->Play_Door_UnLock();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_UnLock();
   }
   isOpened = true;
-  if (Audio()) Audio()->Play_Audio_Drawer_Open();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Audio_Drawer_Open();
   Blink_Effect* glow = StopGlow(*this);
   PlayClip(*this, "Draw open new");
   StartSequence(ActivateInsideCollider(glow));
@@ -106,7 +105,7 @@ void Cabinet_Script::Start() {
 void Cabinet_Script::Open() {
   if (isOpened) return;
   isOpened = true;
-  if (Audio()) Audio()->Play_Audio_Cabinet_Open();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Audio_Cabinet_Open();
   Blink_Effect* glow = StopGlow(*this);
   PlayClip(*this, "Open");
   if (auto* sphere = GetComponent<engine::SphereCollider>()) sphere->SetEnabled(false);
@@ -159,7 +158,7 @@ void Box_Script::Interact() {
     PutDown();
   else
     PickUp();
-  if (Audio()) Audio()->Play_Item_Grab();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Item_Grab();
 }
 
 void Box_Script::PickUp() {

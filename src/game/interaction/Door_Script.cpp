@@ -4,7 +4,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -108,12 +107,12 @@ void DoorLeaf<Leaf>::SwingOpenOrShut() {
   const char* clip = Leaf::OpenClip(leftDoor);
   if (isOpened) {
     isOpened = false;
-    if (Audio()) Audio()->Play_Door_Close();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_Close();
     PlayClip(clip, true);
   } else {
     PlayClip(clip, false);
     isOpened = true;
-    if (Audio()) Audio()->Play_Door_Wooden_Open();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_Wooden_Open();
   }
 }
 
@@ -122,7 +121,7 @@ void DoorLeaf<Leaf>::Unlock(HeroPlayer_Script& hero) {
   isLocked = false;
   SetShown(hero.Hand_Key, false);
   if (Inventory_Manager::Instance) Inventory_Manager::Instance->Remove_Item();
-  if (Audio()) Audio()->Play_Door_UnLock();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_UnLock();
   if (Leaf* partner = FindPartner()) {
     partner->isLocked = false;
     partner->StartOpening();
@@ -133,7 +132,7 @@ void DoorLeaf<Leaf>::Unlock(HeroPlayer_Script& hero) {
 template <class Leaf>
 void DoorLeaf<Leaf>::Rattle(const std::string& message) {
   PlayClip(Leaf::TryClip(leftDoor), false);
-  if (Audio()) Audio()->Play_Door_TryOpen();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Door_TryOpen();
   if (giveLockMessage && GameCanvas::Instance) GameCanvas::Instance->ShowWarningPanel(message);
 }
 

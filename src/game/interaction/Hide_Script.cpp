@@ -3,10 +3,8 @@
 #include "engine/app/Runtime.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/time/Time.h"
-#include "game/core/Collaborators.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
-#include "game/interaction/Item_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 
@@ -26,13 +24,6 @@ void Hide_Script::Register(engine::TypeBuilder<Hide_Script>& t) {
   using H = Hide_Script;
   t.Field("camera", &H::camera).Field("lastHidingTime", &H::lastHidingTime);
   t.Op("Hide", &H::Hide);
-}
-
-void Hide_Script::Awake() {
-  // One entry serves every hiding place: it acts on the one it is given.
-  Collaborators::items.Hide = [](engine::Component& place) {
-    if (auto* hide = dynamic_cast<Hide_Script*>(&place)) hide->Hide();
-  };
 }
 
 void Hide_Script::Hide() {
@@ -65,26 +56,13 @@ void Hide_Script::Hide() {
     }
   }
 
-  const bool touch = GameManager::Instance && GameManager::Instance->controllerType == ControllerType::Mobile;
-  if (touch && hud) SetShown(hud->Button_HideOut, !leaving);
+  if (!KeyboardAndMouse() && hud) SetShown(hud->Button_HideOut, !leaving);
 }
 
 // ---- Ladder ---------------------------------------------------------------------------------
 
 void Ladder_Script::Register(engine::TypeBuilder<Ladder_Script>& t) {
   t.Field("isPut", &Ladder_Script::isPut);
-}
-
-void Ladder_Script::Awake() {
-  // A set-up ladder is plain level geometry from then on: it loses its interactable parts at the
-  // end of the frame.
-  Collaborators::items.placeLadder = [](engine::GameObject& ladder) {
-    if (auto* flag = ladder.GetComponent<Ladder_Script>()) {
-      flag->isPut = true;
-      engine::Destroy(flag);
-    }
-    if (auto* item = ladder.GetComponent<Item_Script>()) engine::Destroy(item);
-  };
 }
 
 }  // namespace Varkhold

@@ -6,8 +6,8 @@
 //   last accepted one on the same hiding place are ignored.
 // - While hiding, the player's object is inactive (no movement, no colliders, no per-frame
 //   step) and the hiding place's camera object is the active view.
-// - Both types fill their entries in Collaborators::items when created: the HUD hides the
-//   player out through `Hide`, and sets a carried ladder up through `placeLadder`.
+// - A ladder is set up by GameCanvas::Drop_GrabbedLadder, which marks it put and removes its
+//   interactable parts.
 #pragma once
 
 #include "engine/content/TypeRegistry.h"
@@ -23,8 +23,6 @@ class Hide_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Hide_Script>& t);
 
-  void Awake() override;
-
   void Hide();
 };
 
@@ -33,8 +31,6 @@ class Ladder_Script final : public engine::Component {
   bool isPut = false;
 
   static void Register(engine::TypeBuilder<Ladder_Script>& t);
-
-  void Awake() override;
 };
 
 }  // namespace Varkhold

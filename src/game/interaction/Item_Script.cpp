@@ -7,9 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
 #include "game/atmosphere/Blink_Effect.h"
-#include "game/core/Collaborators.h"
 #include "game/core/FieldHelpers.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
@@ -20,7 +18,10 @@
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/PistolAmmo_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
 
@@ -108,49 +109,6 @@ void CheckCompanions(const Item_Script& item, engine::ValidationReport& report) 
 
 }  // namespace
 
-void InstallItemEntries() {
-  auto& e = Collaborators::items;
-  auto item = [](engine::Component& c) { return dynamic_cast<Item_Script*>(&c); };
-  if (!e.itemOn)
-    e.itemOn = [](engine::GameObject& go) -> engine::Component* { return go.GetComponent<Item_Script>(); };
-  // Anything that is not an item is not ours to call out of range.
-  if (!e.playerInRange)
-    e.playerInRange = [item](engine::Component& c) {
-      Item_Script* i = item(c);
-      return !i || i->playerInRange;
-    };
-  if (!e.interactionType)
-    e.interactionType = [item](engine::Component& c) {
-      Item_Script* i = item(c);
-      return i ? static_cast<int>(i->interactionType) : -1;
-    };
-  if (!e.StartHoldUse)
-    e.StartHoldUse = [item](engine::Component& c) {
-      if (Item_Script* i = item(c)) i->StartHoldUse();
-    };
-  if (!e.StopHoldUse)
-    e.StopHoldUse = [item](engine::Component& c) {
-      if (Item_Script* i = item(c)) i->StopHoldUse();
-    };
-  if (!e.Interact)
-    e.Interact = [item](engine::Component& c) {
-      if (Item_Script* i = item(c)) i->Interact();
-    };
-  if (!e.LastHeldBox) e.LastHeldBox = []() -> engine::Component* { return Item_Script::LastHeldBox.Get(); };
-  if (!e.Unread)
-    e.Unread = [](engine::Component& c) {
-      if (auto* note = dynamic_cast<Note_Script*>(&c)) note->Unread();
-    };
-  if (!e.placeLadder)
-    e.placeLadder = [](engine::GameObject& ladder) {
-      if (auto* script = ladder.GetComponent<Ladder_Script>()) {
-        script->isPut = true;
-        engine::Destroy(script);
-      }
-      if (auto* i = ladder.GetComponent<Item_Script>()) engine::Destroy(i);
-    };
-}
-
 void Item_Script::Register(engine::TypeBuilder<Item_Script>& t) {
   using I = Item_Script;
   t.Field("itemType", &I::itemType)
@@ -167,12 +125,6 @@ void Item_Script::Register(engine::TypeBuilder<Item_Script>& t) {
       .Op("DeactivateCollidersAndRigidbody", &I::DeactivateCollidersAndRigidbody)
       .Op("ActivateCollidersAndRigidbody", &I::ActivateCollidersAndRigidbody);
   t.Validate(CheckCompanions);
-  InstallItemEntries();
-}
-
-void Item_Script::Awake() {
-  // A fresh launch (or a test) may have emptied the entries since registration.
-  InstallItemEntries();
 }
 
 void Item_Script::OnDisable() {
@@ -185,13 +137,13 @@ void Item_Script::OnDisable() {
 void Item_Script::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player")) return;
   playerInRange = true;
-  if (HeroPlayer_Script* hero = Hero()) hero->currentInteractable = this;
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->currentInteractable = this;
 }
 
 void Item_Script::OnTriggerExit(engine::Collider& other) {
   if (!other.CompareTag("Player")) return;
   playerInRange = false;
-  if (HeroPlayer_Script* hero = Hero(); hero && hero->currentInteractable == this)
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get(); hero && hero->currentInteractable == this)
     hero->currentInteractable = nullptr;
   StopHoldUse();
 }
@@ -201,20 +153,21 @@ void Item_Script::OnTriggerExit(engine::Collider& other) {
 bool Item_Script::HasInventoryRoom() {
   Inventory_Manager* inventory = Inventory_Manager::Instance.Get();
   if (inventory && inventory->Has_Inventory_Room()) return true;
-  if (GameCanvas* hud = Hud()) hud->Show_Warning(kNoRoom);
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->Show_Warning(kNoRoom);
   return false;
 }
 
 void Item_Script::Interact() {
-  if (Inventory_Manager::Instance && Inventory_Manager::Instance->isInventoryOpened) return;
-  HeroPlayer_Script* hero = Hero();
+  if (Inventory_Manager::IsOpen()) return;
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero) return;
   const float now = engine::Time::GameTime();
   if (now < hero->lastInteractionTime + kInteractionSpacing) return;
   hero->lastInteractionTime = now;
-  if (GameCanvas* hud = Hud()) hud->Hide_Warning();
+  GameCanvas* hud = GameCanvas::Instance.Get();
+  if (hud) hud->Hide_Warning();
 
-  AudioManager* audio = Audio();
+  AudioManager* audio = AudioManager::Instance.Get();
   auto playGrab = [audio] {
     if (audio) audio->Play_Item_Grab();
   };
@@ -249,7 +202,7 @@ void Item_Script::Interact() {
     case ItemType::Note:
       if (auto* note = GetComponent<Note_Script>()) {
         if (note->isReading) {
-          if (GameCanvas* hud = Hud()) hud->Hide_Note();
+          if (hud) hud->Hide_Note();
           break;
         }
         note->Read();
@@ -271,7 +224,7 @@ void Item_Script::Interact() {
     case ItemType::LadderPuttingArea:
       if (engine::GameObject* ladder = hero->Carrying_Ladder.Get()) {
         auto* script = ladder->GetComponent<Ladder_Script>();
-        if ((!script || !script->isPut) && Hud()) Hud()->Drop_GrabbedLadder(transform);
+        if ((!script || !script->isPut) && hud) hud->Drop_GrabbedLadder(transform);
       }
       FireEvent();
       break;
@@ -296,29 +249,34 @@ void Item_Script::Interact() {
       FireEvent();
       store();
       break;
-    case ItemType::Pistol:
+    case ItemType::Pistol: {
       if (!HasInventoryRoom()) return;
-      Collaborators::Call(Collaborators::pistol.setEnabled, true);
-      Collaborators::Call(Collaborators::bat.setEnabled, false);
-      Collaborators::Call(Collaborators::pistol.grabbed, isGrabbedBefore);
+      Pistol_Script* pistol = Pistol_Script::Instance.Get();
+      if (pistol) pistol->SetEnabled(true);
+      if (Base_Ball_Bat_Script* bat = Base_Ball_Bat_Script::Instance.Get()) bat->SetEnabled(false);
+      if (pistol) pistol->Grabbed(isGrabbedBefore);
       isGrabbedBefore = true;
       playGrab();
       FireEvent();
       store();
       break;
+    }
     case ItemType::PistolAmmo:
-      Collaborators::Call(Collaborators::items.grabAmmo, gameObject);
+      // The box removes itself once its rounds are taken.
+      if (auto* ammo = GetComponent<PistolAmmo_Script>()) ammo->GrabIt();
       FireEvent();
       break;
-    case ItemType::BaseBallStick:
+    case ItemType::BaseBallStick: {
       if (!HasInventoryRoom()) return;
-      Collaborators::Call(Collaborators::bat.setEnabled, true);
-      Collaborators::Call(Collaborators::pistol.setEnabled, false);
-      Collaborators::Call(Collaborators::bat.grabbed, false);
+      Base_Ball_Bat_Script* bat = Base_Ball_Bat_Script::Instance.Get();
+      if (bat) bat->SetEnabled(true);
+      if (Pistol_Script* pistol = Pistol_Script::Instance.Get()) pistol->SetEnabled(false);
+      if (bat) bat->Grabbed();
       playGrab();
       FireEvent();
       store();
       break;
+    }
     case ItemType::Bed:
       if (auto* hiding = GetComponent<Hide_Script>()) hiding->Hide();
       FireEvent();
@@ -332,12 +290,12 @@ void Item_Script::Interact() {
 }
 
 void Item_Script::PickUpLadder() {
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   hero->Carrying_Ladder = &gameObject;
   for (auto* sphere : gameObject.GetComponents<engine::SphereCollider>()) sphere->SetEnabled(false);
   if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
   DisableGlows(gameObject);
-  if (AudioManager* audio = Audio()) audio->Play_Item_Grab();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Item_Grab();
   if (engine::GameObject* anchor = hero->LadderPointInCamera.Get()) {
     transform.SetParent(anchor->transform.Parent());
     transform.SetPosition(anchor->transform.Position());
@@ -357,7 +315,7 @@ void Item_Script::KnockDownPlank() {
     const float z = static_cast<float>(engine::Random::Range(-90, 89));
     body->AddTorque({x, y, z}, engine::ForceMode::Force);
   }
-  if (AudioManager* audio = Audio()) audio->Play_WoodBreakable();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_WoodBreakable();
   if (auto* glow = GetComponent<Blink_Effect>()) glow->Disable();
   if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
   FireEvent();
@@ -393,9 +351,9 @@ engine::Task Item_Script::HoldToMaintainRoutine() {
   auto* maintain = GetComponent<ItemTo_MaintainScript>();
   const float duration = maintain ? maintain->durationForMaintain : 0;
   float t = 0;
-  if (HeroPlayer_Script* hero = Hero()) hero->isHeroBusy = true;
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->isHeroBusy = true;
   while (t < duration) {
-    HeroPlayer_Script* hero = Hero();
+    HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
     if (!playerInRange || !hero || hero->currentInteractable != this) {
       StopHoldUse();
       co_return;
@@ -406,7 +364,7 @@ engine::Task Item_Script::HoldToMaintainRoutine() {
   }
   Interact();
   SetGaugeShown(imageToFill, false);
-  if (HeroPlayer_Script* hero = Hero()) hero->isHeroBusy = false;
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->isHeroBusy = false;
   holdRoutine = 0;
 }
 
@@ -416,7 +374,7 @@ void Item_Script::StopHoldUse() {
     holdRoutine = 0;
   }
   SetGaugeShown(imageToFill, false);
-  if (HeroPlayer_Script* hero = Hero()) hero->isHeroBusy = false;
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->isHeroBusy = false;
 }
 
 // ---- Inventory --------------------------------------------------------------------------------

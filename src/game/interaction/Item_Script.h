@@ -41,7 +41,6 @@ class Item_Script final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Item_Script>& t);
 
-  void Awake() override;
   void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
@@ -76,9 +75,5 @@ class ItemTo_MaintainScript final : public engine::Component {
 };
 
 class Horror_Item final : public engine::Component {};
-
-// Points the level's item entries (Collaborators::items) at the item components. Entries a
-// caller already set are kept.
-void InstallItemEntries();
 
 }  // namespace Varkhold

@@ -7,7 +7,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
 #include "game/frontend/AudioManager.h"
 #include "game/interaction/Containers.h"
 
@@ -88,7 +87,7 @@ void Lock_Manager::Release() {
     lockAnim->clip = clips[shake];
     lockAnim->Play();
   }
-  if (Audio()) Audio()->Play_PadlockTry();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_PadlockTry();
   Invoke("SetSelectable", kStopAfterMiss);
 }
 
@@ -103,7 +102,7 @@ void Lock_Manager::OpenTreasure() {
     if (chest->collider) chest->collider->SetEnabled(false);
     chest->isOpened = true;
   }
-  if (Audio()) Audio()->Play_TreasureOpen();
+  if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_TreasureOpen();
   if (!chest) return;
   if (chest->Cover)
     if (auto* lid = chest->Cover->GetComponent<engine::Animation>()) lid->Play("Chest_Cover_Open");

@@ -13,6 +13,10 @@
 
 namespace Varkhold {
 
+bool KeyboardAndMouse() {
+  return !GameManager::Instance || GameManager::Instance->controllerType == ControllerType::PcAndConsole;
+}
+
 void GameManager::Register(engine::TypeBuilder<GameManager>& t) {
   using G = GameManager;
   t.Field("gameType", &G::gameType)

@@ -48,4 +48,8 @@ class GameManager final : public engine::Component {
   void PlaceAtCheckpoint();
 };
 
+// Keyboard-and-mouse play. A scene without level rules plays that way too, as a GameManager's
+// own controllerType does until the scene says otherwise.
+bool KeyboardAndMouse();
+
 }  // namespace Varkhold

@@ -7,13 +7,45 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
-#include "game/core/Collaborators.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
+#include "game/movement/Camera_Look.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
+
+// What a switch of the hands turns on (true) or off once its 0.3 s have passed, and the HUD
+// calls that follow, in order.
+struct HandSwitch {
+  bool pistol;
+  bool bat;
+  bool handPistol;
+  bool handBaseball;
+  bool handKey;
+  bool handFlashLight;
+  std::vector<void (GameCanvas::*)()> hud;
+};
+
+namespace {
+
+using C = GameCanvas;
+// clang-format off
+//                               Pistol Bat    Hand_Pistol Hand_Baseball Hand_Key Hand_FlashLight
+const HandSwitch kToPistol      {true,  false, true,       false,        false,   false,
+    {&C::Activate_PistolPanel, &C::Activate_FiringButton, &C::Switch_HitButtonToPistol}};
+const HandSwitch kToBaseballBat {false, true,  false,      true,         false,   false,
+    {&C::Deactivate_PistolPanel, &C::Activate_FiringButton, &C::Switch_HitButtonToBaseball}};
+const HandSwitch kToKey         {false, false, false,      false,        true,    false,
+    {&C::Deactivate_FiringButton, &C::Deactivate_PistolPanel}};
+// clang-format on
+
+void ShakeCamera(float strength) {
+  if (Camera_Look* look = Camera_Look::Instance.Get()) look->fCamShakeImpulse = strength;
+}
+
+}  // namespace
 
 void HeroPlayer_Script::Register(engine::TypeBuilder<HeroPlayer_Script>& t) {
   using H = HeroPlayer_Script;
@@ -65,18 +97,16 @@ void HeroPlayer_Script::Awake() {
 void HeroPlayer_Script::Start() {
   // A reloaded scene may inherit a stopped clock from a game over or a pause.
   engine::Time::SetTimeScale(1);
-  if (GameCanvas* hud = Hud()) hud->UpdateHealth();
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->UpdateHealth();
 }
 
 void HeroPlayer_Script::Update() {
-  if (currentInteractable &&
-      !Collaborators::Ask(Collaborators::items.playerInRange, true, *currentInteractable))
-    currentInteractable = nullptr;
-  GameCanvas* hud = Hud();
+  if (currentInteractable && !currentInteractable->playerInRange) currentInteractable = nullptr;
+  GameCanvas* hud = GameCanvas::Instance.Get();
   // The use button also puts a carried box down, wherever the player looks.
   if (hud) SetShown(hud->UseButton, currentInteractable || isHoldingBox);
   if (isCaughtByEnemy && GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough) {
-    Collaborators::Call(Collaborators::cameraLook.shake, 0.25f);
+    ShakeCamera(0.25f);
     if (engine::Input::GetMouseButtonDown(0) && hud) hud->Click_Escape();
   }
   if (currentInteractable) engine::Log("Current: " + currentInteractable->gameObject.name);
@@ -97,7 +127,7 @@ engine::Task HeroPlayer_Script::HideHands() {
 
 void HeroPlayer_Script::GetCaught() {
   isCaughtByEnemy = true;
-  if (GameCanvas* hud = Hud()) {
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) {
     SetShown(hud->Image_CaughtBlood, true);
     SetShown(hud->Panel_ClickToEscape, true);
   }
@@ -113,13 +143,13 @@ engine::Task HeroPlayer_Script::Die() {
 void HeroPlayer_Script::Escape() {
   isCaughtByEnemy = false;
   ActivatePlayer();
-  if (GameCanvas* hud = Hud()) SetShown(hud->Image_CaughtBlood, false);
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) SetShown(hud->Image_CaughtBlood, false);
 }
 
 void HeroPlayer_Script::GetDamage(int Damage) {
   isCaughtByEnemy = false;
   Health -= Damage;
-  GameCanvas* hud = Hud();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   if (hud) {
     hud->Show_Blood_Effect();
     SetShown(hud->Panel_ClickToEscape, false);
@@ -127,11 +157,11 @@ void HeroPlayer_Script::GetDamage(int Damage) {
   if (Health < 0) Health = 0;
   if (hud) hud->UpdateHealth();
   if (Health > 0) {
-    Collaborators::Call(Collaborators::cameraLook.shake, 0.5f);
+    ShakeCamera(0.5f);
     return;
   }
   DeactivatePlayer();
-  Collaborators::Call(Collaborators::cameraLook.shake, 1.0f);
+  ShakeCamera(1.0f);
   if (hud) hud->Show_GameOverPanel();
   for (auto* hand : {&FPSHands, &Hand_FlashLight, &Hand_Pistol, &Hand_Key}) SetShown(*hand, false);
   if (GameManager::Instance) GameManager::Instance->gameOverEventToInvoke.Invoke();
@@ -139,7 +169,7 @@ void HeroPlayer_Script::GetDamage(int Damage) {
 
 void HeroPlayer_Script::Get_Health() {
   Health = std::min(Health + 50, 100);
-  if (GameCanvas* hud = Hud()) {
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) {
     hud->UpdateHealth();
     hud->StartSequence(hud->HealingEffect());
   }
@@ -174,47 +204,29 @@ void HeroPlayer_Script::Take_BaseballBat_OnHand() {
 }
 
 engine::Task HeroPlayer_Script::ActivatePistol() {
-  co_await engine::Wait(0.3f);
-  Collaborators::Call(Collaborators::pistol.setEnabled, true);
-  Collaborators::Call(Collaborators::bat.setEnabled, false);
-  SetShown(Hand_Pistol, true);
-  SetShown(Hand_Baseball, false);
-  SetShown(Hand_Key, false);
-  SetShown(Hand_FlashLight, false);
-  if (GameCanvas* hud = Hud()) {
-    hud->Activate_PistolPanel();
-    hud->Activate_FiringButton();
-    hud->Switch_HitButtonToPistol();
-  }
+  return SwitchHands(kToPistol);
 }
 
 engine::Task HeroPlayer_Script::ActivateBaseballBat() {
-  co_await engine::Wait(0.3f);
-  Collaborators::Call(Collaborators::pistol.setEnabled, false);
-  Collaborators::Call(Collaborators::bat.setEnabled, true);
-  SetShown(Hand_Pistol, false);
-  SetShown(Hand_Baseball, true);
-  SetShown(Hand_Key, false);
-  SetShown(Hand_FlashLight, false);
-  if (GameCanvas* hud = Hud()) {
-    hud->Deactivate_PistolPanel();
-    hud->Activate_FiringButton();
-    hud->Switch_HitButtonToBaseball();
-  }
+  return SwitchHands(kToBaseballBat);
 }
 
 engine::Task HeroPlayer_Script::ActivateKey() {
+  return SwitchHands(kToKey);
+}
+
+// The switch acts on the single instances, whoever asked for it; a weapon that is off ignores
+// its input.
+engine::Task HeroPlayer_Script::SwitchHands(const HandSwitch& to) {
   co_await engine::Wait(0.3f);
-  Collaborators::Call(Collaborators::pistol.setEnabled, false);
-  Collaborators::Call(Collaborators::bat.setEnabled, false);
-  SetShown(Hand_Pistol, false);
-  SetShown(Hand_Baseball, false);
-  SetShown(Hand_Key, true);
-  SetShown(Hand_FlashLight, false);
-  if (GameCanvas* hud = Hud()) {
-    hud->Deactivate_FiringButton();
-    hud->Deactivate_PistolPanel();
-  }
+  if (Pistol_Script* pistol = Pistol_Script::Instance.Get()) pistol->SetEnabled(to.pistol);
+  if (Base_Ball_Bat_Script* bat = Base_Ball_Bat_Script::Instance.Get()) bat->SetEnabled(to.bat);
+  SetShown(Hand_Pistol, to.handPistol);
+  SetShown(Hand_Baseball, to.handBaseball);
+  SetShown(Hand_Key, to.handKey);
+  SetShown(Hand_FlashLight, to.handFlashLight);
+  if (GameCanvas* hud = GameCanvas::Instance.Get())
+    for (auto call : to.hud) (hud->*call)();
 }
 
 void HeroPlayer_Script::SetMovementEnabled(bool enabled) {

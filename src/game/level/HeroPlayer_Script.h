@@ -12,35 +12,41 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Task.h"
+#include "game/interaction/Hide_Script.h"
+#include "game/interaction/Item_Script.h"
+#include "game/movement/FirstPerson_Controller.h"
+#include "game/weapons/FlashLight_Script.h"
 
 namespace Varkhold {
+
+struct HandSwitch;
 
 class HeroPlayer_Script final : public engine::Component {
  public:
   static inline engine::Ref<HeroPlayer_Script> Instance;
 
   engine::Ref<engine::GameObject> LadderPointInCamera;
-  engine::Ref<engine::Component> firstPersonController;  // the FirstPerson_Controller
+  engine::Ref<FirstPerson_Controller> firstPersonController;
   engine::Ref<engine::CharacterController> characterController;
   engine::Ref<engine::GameObject> DemonComingPoint;
   int Health = 100;
   std::vector<int> Keys_Grabbed;
   engine::Ref<engine::GameObject> Carrying_Ladder;
   engine::Ref<engine::GameObject> FPSHands;
-  engine::Ref<engine::Component> FlashLight;  // the FlashLight_Script
+  engine::Ref<FlashLight_Script> FlashLight;
   bool isHoldingBox = false;
   engine::Ref<engine::GameObject> Hand_FlashLight;
   engine::Ref<engine::GameObject> Hand_Pistol;
   engine::Ref<engine::GameObject> Hand_Baseball;
   engine::Ref<engine::GameObject> Hand_Key;
   bool isHiding = false;
-  engine::Ref<engine::Component> hidingPlace;  // the Hide_Script in use
+  engine::Ref<Hide_Script> hidingPlace;  // the one in use, kept after leaving
   engine::Ref<engine::GameObject> MainCamera;
   bool isCaughtByEnemy = false;
   int currentKeyIdinHands = -1;
   bool isHeroBusy = false;
   float lastInteractionTime = 0;
-  engine::Ref<engine::Component> currentInteractable;  // the Item_Script in reach
+  engine::Ref<Item_Script> currentInteractable;  // the interactable in reach
 
   static void Register(engine::TypeBuilder<HeroPlayer_Script>& t);
 
@@ -75,6 +81,7 @@ class HeroPlayer_Script final : public engine::Component {
 
  private:
   void PlaySwitchMotion();
+  engine::Task SwitchHands(const HandSwitch& to);
   void SetMovementEnabled(bool enabled);
 };
 

@@ -4,13 +4,13 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
-#include "game/core/Collaborators.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Item_Script.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
 
@@ -46,29 +46,10 @@ void Inventory_Manager::Register(engine::TypeBuilder<Inventory_Manager>& t) {
 
 void Inventory_Manager::Awake() {
   Instance = this;
-  auto& e = Collaborators::inventory;
-  e.isInventoryOpened = [] { return Instance && Instance->isInventoryOpened; };
-  e.Show_Inventory = [] {
-    if (Instance) Instance->Show_Inventory();
-  };
-  e.Use_Item = [] {
-    if (Instance) Instance->Use_Item();
-  };
-  e.Drop_Item = [] {
-    if (Instance) Instance->Drop_Item();
-  };
-  e.Go_Left = [] {
-    if (Instance) Instance->Go_Left();
-  };
-  e.Go_Right = [] {
-    if (Instance) Instance->Go_Right();
-  };
 }
 
-void Inventory_Manager::OnDestroy() {
-  if (Instance.Get() != this) return;
-  Collaborators::inventory = {};
-  Instance = nullptr;
+bool Inventory_Manager::IsOpen() {
+  return Instance && Instance->isInventoryOpened;
 }
 
 void Inventory_Manager::Update() {
@@ -76,7 +57,7 @@ void Inventory_Manager::Update() {
   engine::GameObject* selected = Selected();
   if (!selected) return;
   selected->transform.Rotate({0, kSpinDegreesPerSecond * engine::Time::DeltaTime(), 0});
-  if (!GameManager::Instance || GameManager::Instance->controllerType != ControllerType::PcAndConsole) return;
+  if (!KeyboardAndMouse()) return;
   if (engine::Input::GetKeyUp(engine::KeyCode::A))
     Go_Left();
   else if (engine::Input::GetKeyUp(engine::KeyCode::D))
@@ -98,8 +79,8 @@ void Inventory_Manager::ShowSelectedName() {
   engine::GameObject* selected = Selected();
   if (!isInventoryOpened || !selected) return;
   auto* item = selected->GetComponent<Item_Script>();
-  if (Hud() && Hud()->Text_Current_Object_Name)
-    Hud()->Text_Current_Object_Name->SetText(item ? item->Name : "");
+  if (GameCanvas* hud = GameCanvas::Instance.Get(); hud && hud->Text_Current_Object_Name)
+    hud->Text_Current_Object_Name->SetText(item ? item->Name : "");
 }
 
 bool Inventory_Manager::Has_Inventory_Room() const {
@@ -121,8 +102,8 @@ void Inventory_Manager::Remove_Item() {
 }
 
 void Inventory_Manager::Show_Inventory() {
-  HeroPlayer_Script* hero = Hero();
-  GameCanvas* hud = Hud();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   const int count = static_cast<int>(ItemsInInventory.size());
   if (!isInventoryOpened) {
     isInventoryOpened = true;
@@ -157,7 +138,7 @@ void Inventory_Manager::Show_Inventory() {
 }
 
 void Inventory_Manager::Close() {
-  if (GameCanvas* hud = Hud())
+  if (GameCanvas* hud = GameCanvas::Instance.Get())
     hud->Click_Inventory();
   else if (isInventoryOpened)
     Show_Inventory();
@@ -167,7 +148,7 @@ void Inventory_Manager::Use_Item() {
   engine::GameObject* selected = Selected();
   if (!selected) return;
   auto* item = selected->GetComponent<Item_Script>();
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   const ItemType kind = item ? item->itemType : ItemType::None;
   bool acted = false;
   if (hero) switch (kind) {
@@ -201,7 +182,7 @@ void Inventory_Manager::Drop_Item() {
   engine::GameObject* selected = Selected();
   if (!selected) return;
   StartSequence(DroppingSomething());
-  HeroPlayer_Script* hero = Hero();
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   selected->SetActive(true);
   selected->transform.SetParent(nullptr);
   if (hero) {
@@ -210,17 +191,17 @@ void Inventory_Manager::Drop_Item() {
   }
   auto* item = selected->GetComponent<Item_Script>();
   if (item) item->ActivateCollidersAndRigidbody();
-  GameCanvas* hud = Hud();
+  GameCanvas* hud = GameCanvas::Instance.Get();
   const ItemType kind = item ? item->itemType : ItemType::None;
   if (hero) {
-    auto putAway = [&](const engine::Ref<engine::GameObject>& hand, Collaborators::Weapon& weapon) {
+    auto putAway = [&](const engine::Ref<engine::GameObject>& hand, engine::Component* weapon) {
       if (!IsShown(hand)) return;
-      Collaborators::Call(weapon.setEnabled, false);
+      if (weapon) weapon->SetEnabled(false);
       SetShown(hand, false);
       if (hud) SetShown(hud->Button_Hit, false);
     };
-    if (kind == ItemType::Pistol) putAway(hero->Hand_Pistol, Collaborators::pistol);
-    if (kind == ItemType::BaseBallStick) putAway(hero->Hand_Baseball, Collaborators::bat);
+    if (kind == ItemType::Pistol) putAway(hero->Hand_Pistol, Pistol_Script::Instance.Get());
+    if (kind == ItemType::BaseBallStick) putAway(hero->Hand_Baseball, Base_Ball_Bat_Script::Instance.Get());
     if (kind == ItemType::Key) SetShown(hero->Hand_Key, false);
   }
   ItemsInInventory.erase(ItemsInInventory.begin() + CurrentItemIndex);
@@ -228,9 +209,9 @@ void Inventory_Manager::Drop_Item() {
 }
 
 engine::Task Inventory_Manager::DroppingSomething() {
-  if (GameCanvas* hud = Hud()) hud->isDroppingSomething = true;
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->isDroppingSomething = true;
   co_await engine::Wait(1);
-  if (GameCanvas* hud = Hud()) hud->isDroppingSomething = false;
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->isDroppingSomething = false;
 }
 
 void Inventory_Manager::Go_Right() {

@@ -1,8 +1,7 @@
 // Inventory_Manager: the items the player carries (keys, medical kits, weapons), shown as a
 // carousel of eight slots while the game is stopped.
 //
-// - One per level scene, reached through `Instance`; the HUD reaches it through
-//   Collaborators::inventory.
+// - One per level scene, reached through `Instance`.
 // - Entry i of ItemsInInventory sits in slot i. A carried item is a real scene object:
 //   inactive, physics off, parented to SlotContainer and shrunk to 1/15 of its size.
 // - Opening and closing go through GameCanvas::Click_Inventory, which calls Show_Inventory.
@@ -31,8 +30,10 @@ class Inventory_Manager final : public engine::Component {
 
   static void Register(engine::TypeBuilder<Inventory_Manager>& t);
 
+  // Whether the level's inventory is open; false in a scene without one.
+  static bool IsOpen();
+
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
 
   bool Has_Inventory_Room() const;

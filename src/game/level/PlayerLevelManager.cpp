@@ -5,7 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
-#include "game/core/Collaborators.h"
+#include "game/ads/Ads_Manager.h"
 
 void PlayerLevelManager::Register(engine::TypeBuilder<PlayerLevelManager>& t) {
   using P = PlayerLevelManager;
@@ -67,7 +67,7 @@ void PlayerLevelManager::LevelComplete() {
 }
 
 void PlayerLevelManager::NextLevel() {
-  Varkhold::Collaborators::Call(Varkhold::Collaborators::ads.ShowInterstitial);
+  if (Varkhold::Ads_Manager::instance) Varkhold::Ads_Manager::instance->ShowInterstitial();
   if (WinAudio) WinAudio->Stop();
   if (CompletePannel) CompletePannel->SetActive(false);
   ++currentLevel;

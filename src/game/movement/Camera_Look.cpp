@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "engine/anim/Animation.h"
 #include "engine/base/Random.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
-#include "game/core/Collaborators.h"
 #include "game/core/PrefKeys.h"
 #include "game/level/GameManager.h"
 #include "game/movement/Touchpad.h"
@@ -49,22 +47,6 @@ float Camera_Look::TimeSignature(float speed) {
 
 void Camera_Look::Awake() {
   Instance = this;
-  Collaborators::cameraLook.shake = [](float strength) {
-    if (Instance) Instance->fCamShakeImpulse = strength;
-  };
-  Collaborators::cameraLook.setEnabled = [](bool on) {
-    if (Instance) Instance->SetEnabled(on);
-  };
-  Collaborators::cameraLook.playDeathMotion = [] {
-    if (!Instance) return;
-    if (auto* clips = Instance->GetComponent<engine::Animation>()) clips->Play();
-  };
-}
-
-void Camera_Look::OnDestroy() {
-  if (Instance.Get() != this) return;
-  Collaborators::cameraLook = {};
-  Instance = nullptr;
 }
 
 void Camera_Look::Start() {
@@ -83,10 +65,8 @@ void Camera_Look::LateUpdate() {
   if (!viewTarget) return;
   const float s = engine::Prefs::GetFloat(PrefKeys::MouseSensivity, PrefKeys::MouseSensivityDefault);
   const float dt = engine::Time::DeltaTime();
-  const bool mobile =
-      GameManager::Instance && GameManager::Instance->controllerType == ControllerType::Mobile;
   float pitchStep = 0;
-  if (mobile) {
+  if (!KeyboardAndMouse()) {
     if (Touchpad::Instance) {
       h += Touchpad::Instance->HorizontalValue * horizontalRotationSpeed * dt * s;
       pitchStep = Touchpad::Instance->VerticalValue * verticalRotationSpeed * dt;

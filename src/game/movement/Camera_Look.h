@@ -3,7 +3,8 @@
 // decaying shake other components start through `fCamShakeImpulse`.
 //
 // - While `viewTarget` is unset the camera neither turns nor shakes.
-// - While it lives it serves the shared camera-look entry points (shake, on/off, death motion).
+// - Others reach it through `Instance`: a shake is started by writing its strength into
+//   `fCamShakeImpulse`; the HUD switches it off while play stands still.
 #pragma once
 
 #include "engine/render/Camera.h"
@@ -45,7 +46,6 @@ class Camera_Look final : public engine::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnDestroy() override;
 
  private:
   bool hasSmoothRotation_ = false;

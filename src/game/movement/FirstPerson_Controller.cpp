@@ -23,10 +23,6 @@ constexpr float kCrouchedHeight = 1.25f;
 constexpr float kSprintDrainPerSecond = 25;
 constexpr float kStaminaRefillPerSecond = 10;
 
-bool KeyboardControl() {
-  return GameManager::Instance && GameManager::Instance->controllerType == ControllerType::PcAndConsole;
-}
-
 }  // namespace
 
 void FirstPerson_Controller::Register(engine::TypeBuilder<FirstPerson_Controller>& t) {
@@ -84,7 +80,7 @@ void FirstPerson_Controller::LateUpdate() {
 
 void FirstPerson_Controller::JumpCrouchAndGravity() {
   GameManager* rules = GameManager::Instance.Get();
-  if (rules && KeyboardControl()) {
+  if (rules && KeyboardAndMouse()) {
     if (engine::Input::GetKeyUp(engine::KeyCode::Space) && rules->canJump) Jump();
     if ((engine::Input::GetKeyUp(engine::KeyCode::LeftControl) ||
          engine::Input::GetKeyUp(engine::KeyCode::RightControl)) &&
@@ -135,7 +131,7 @@ void FirstPerson_Controller::Move() {
   float targetSpeed = MoveSpeed;
 
   if (rules && rules->canSprint) {
-    if (KeyboardControl()) {
+    if (KeyboardAndMouse()) {
       if (engine::Input::GetKey(engine::KeyCode::LeftShift))
         isSprinting = true;
       else if (engine::Input::GetKeyUp(engine::KeyCode::LeftShift))
@@ -159,8 +155,7 @@ void FirstPerson_Controller::Move() {
   }
   if (isCrouching) targetSpeed = MoveSpeed / 1.5f;
 
-  const bool mobile = rules && rules->controllerType == ControllerType::Mobile;
-  if (mobile) {
+  if (!KeyboardAndMouse()) {
     _input = SimpleJoystick::Instance ? engine::Vector2{SimpleJoystick::Instance->HorizontalValue,
                                                         SimpleJoystick::Instance->VerticalValue}
                                       : engine::Vector2{0, 0};

@@ -1,7 +1,7 @@
 #include "game/movement/UseButtonMobile.h"
 
 #include "engine/content/TypeRegistry.h"
-#include "game/core/Collaborators.h"
+#include "game/interaction/Item_Script.h"
 #include "game/level/HeroPlayer_Script.h"
 
 void UseButtonMobile::Register(engine::TypeBuilder<UseButtonMobile>& t) {
@@ -17,11 +17,10 @@ void UseButtonMobile::Press() {
   HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
   if (!hero) return;
   if (hero->isHoldingBox) {
-    if (engine::Component* box = Collaborators::Ask(Collaborators::items.LastHeldBox, nullptr)) {
-      Collaborators::Call(Collaborators::items.Interact, *box);
+    if (Item_Script* box = Item_Script::LastHeldBox.Get()) {
+      box->Interact();
       return;
     }
   }
-  if (hero->currentInteractable)
-    Collaborators::Call(Collaborators::items.Interact, *hero->currentInteractable);
+  if (Item_Script* item = hero->currentInteractable.Get()) item->Interact();
 }

@@ -8,13 +8,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "game/GameInstances.h"
-#include "game/core/Collaborators.h"
 #include "game/core/GameEnums.h"
+#include "game/enemies/Demon_Script.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/level/Inventory_Manager.h"
 
 namespace Varkhold {
 
@@ -24,10 +24,6 @@ constexpr float kRayLength = 5;
 // Upward first: positive pitch looks down.
 constexpr float kRayPitches[] = {-20, -10, 0, 10, 20};
 constexpr int kRightMouseButton = 1;
-
-bool BlueModeAllowed() {
-  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
-}
 
 void PlayClick() {
   if (AudioManager::Instance) AudioManager::Instance->Play_Flashlight_Open();
@@ -68,39 +64,18 @@ void FlashLight_Script::Register(engine::TypeBuilder<FlashLight_Script>& t) {
       .Op("StopAudioBlueLight", &F::StopAudioBlueLight);
 }
 
-void FlashLight_Script::Awake() {
-  Instance = this;
-  auto& seam = Collaborators::flashLight;
-  seam.FlashLight_Decision = [](bool on) {
-    if (Instance) Instance->FlashLight_Decision(on);
-  };
-  seam.lightEnabled = [] {
-    engine::Light* beam = Instance ? Instance->Beam() : nullptr;
-    return beam && beam->IsEnabled();
-  };
-  seam.BlueBattery = [] { return Instance ? Instance->BlueBattery : 0.0f; };
-  seam.setLightColor = [](engine::Color color) {
-    if (engine::Light* beam = Instance ? Instance->Beam() : nullptr) beam->color = color;
-  };
-  seam.setLightIntensity = [](float intensity) {
-    if (engine::Light* beam = Instance ? Instance->Beam() : nullptr) beam->intensity = intensity;
-  };
-  seam.stopHum = [] {
-    if (Instance) Instance->StopAudioBlueLight();
-  };
+bool FlashLight_Script::BlueModeAllowed() {
+  return GameManager::Instance && GameManager::Instance->blueUVLightAttack;
 }
 
-void FlashLight_Script::OnDestroy() {
-  if (Instance.Get() != this) return;
-  Collaborators::flashLight = {};
-  Instance = nullptr;
+void FlashLight_Script::Awake() {
+  Instance = this;
 }
 
 void FlashLight_Script::Start() {
   if (auto* own = GetComponent<engine::Light>()) Light = own;
 }
 
-// The pick-up switches the beam through the HUD before this component's first frame.
 engine::Light* FlashLight_Script::Beam() {
   if (!Light) Light = GetComponent<engine::Light>();
   return Light.Get();
@@ -135,9 +110,7 @@ void FlashLight_Script::StopAudioBlueLight() {
 }
 
 void FlashLight_Script::Update() {
-  if (!isGrabbed || !KeyboardAndMouse() ||
-      Collaborators::Ask(Collaborators::inventory.isInventoryOpened, false))
-    return;
+  if (!isGrabbed || !KeyboardAndMouse() || Inventory_Manager::IsOpen()) return;
   if (engine::Input::GetKeyUp(engine::KeyCode::F)) {
     isOn = !isOn;
     FlashLight_Decision(isOn);
@@ -183,7 +156,7 @@ void FlashLight_Script::BurnWithBlueLight() {
     if (!engine::Physics::Raycast(origin, direction, found, kRayLength, layerMask.value)) continue;
     hit = found;
     if (engine::GameObject* target = hit.gameObject())
-      Collaborators::Ask(Collaborators::demons.damageDemon, false, *target, DamageRate);
+      if (auto* demon = target->GetComponent<Demon_Script>()) demon->GetDamageByFlashlight(DamageRate);
     return;
   }
 }

@@ -1,8 +1,8 @@
 // FlashLight_Script: the light the player picks up and carries in his hands, with its blue
 // mode that burns demons and drains a battery.
 //
-// - One per level, on the light object in the player's hands, reached through `Instance`; it
-//   fills Collaborators::flashLight, through which the HUD switches it and reads its battery.
+// - One per level, on the light object in the player's hands, reached through `Instance`,
+//   through which the HUD switches the beam, colours it and reads the battery.
 // - The component is off until the pick-up enables it and calls Grabbed.
 // - Keyboard play: F toggles the beam, the right mouse button holds blue mode. Touch play: the
 //   HUD's flashlight button does both.
@@ -36,9 +36,10 @@ class FlashLight_Script final : public engine::Component {
   bool isOn = false;
 
   static void Register(engine::TypeBuilder<FlashLight_Script>& t);
+  // The level lets the blue mode be used (GameManager::blueUVLightAttack).
+  static bool BlueModeAllowed();
 
   void Awake() override;
-  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
@@ -47,9 +48,11 @@ class FlashLight_Script final : public engine::Component {
   void FlashLight_Decision(bool decision);
   void PlayAudioBlueLight();
   void StopAudioBlueLight();
+  // The beam, found on this object when `Light` is unset: the pick-up may switch it before this
+  // component's first frame.
+  engine::Light* Beam();
 
  private:
-  engine::Light* Beam();
   void BurnWithBlueLight();
 };
 

@@ -28,7 +28,7 @@ TEST(ProgramTest, EveryShippedSceneAndTemplateIsValid) {
   std::string files;
   for (const char* folder : {"scenes", "templates"})
     for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VARKHOLD_SOURCE_ASSETS) / folder))
-      files += " " + entry.path().string();
+      files += ' ' + entry.path().string();
   std::string out;
   EXPECT_EQ(RunProgram("--validate" + files, &out), 0) << out;
 }

@@ -20,11 +20,13 @@ Played Play(const std::string& timeline, int frames) {
   std::ofstream(dir.Path() / "input.txt") << timeline;
   Played run;
   auto dumpFile = dir.Path() / "dump.json";
-  run.code = testing_support::RunProgram(
-      "--headless --scene AdsTest --fixed-dt 0.02 --frames " + std::to_string(frames) + " --input " +
-          (dir.Path() / "input.txt").string() + " --dump " + dumpFile.string() + " --data-dir " +
-          (dir.Path() / "data").string(),
-      &run.out);
+  // Appended piece by piece: gcc 12 misreads a long chain of temporaries as an overflow.
+  std::string arguments = "--headless --scene AdsTest --fixed-dt 0.02 --frames ";
+  arguments += std::to_string(frames);
+  arguments += " --input " + (dir.Path() / "input.txt").string();
+  arguments += " --dump " + dumpFile.string();
+  arguments += " --data-dir " + (dir.Path() / "data").string();
+  run.code = testing_support::RunProgram(arguments, &run.out);
   std::ifstream in(dumpFile);
   if (in) run.dump = nlohmann::json::parse(in, nullptr, false);
   return run;

@@ -3,7 +3,6 @@
 #include "engine/app/Dump.h"
 #include "game/ads/AdmobBannerLayout.h"
 #include "game/ads/AdsFixture.h"
-#include "game/core/Collaborators.h"
 
 namespace {
 
@@ -277,7 +276,9 @@ TEST_F(AdsManager, LowMemoryDevicesRunAtQualityZero) {
     Hub().Device().SetQualityLevel(3, false);
     Launch();
     EXPECT_EQ(Hub().Device().QualityLevel(), c.expectedLevel);
-    if (c.expectedLevel == 0) EXPECT_TRUE(Hub().Device().LastQualityChangeWasExpensive());
+    if (c.expectedLevel == 0) {
+      EXPECT_TRUE(Hub().Device().LastQualityChangeWasExpensive());
+    }
   }
 }
 
@@ -345,13 +346,13 @@ TEST_F(AdsManager, GameplayReachesTheInterstitialOnlyWhileTheManagerLives) {
   Hub();
   Launch();
   Seconds(1);
-  ASSERT_TRUE(Varkhold::Collaborators::ads.ShowInterstitial);
-  Varkhold::Collaborators::Call(Varkhold::Collaborators::ads.ShowInterstitial);
+  ASSERT_EQ(Varkhold::Ads_Manager::instance.Get(), &Ads());
+  Varkhold::Ads_Manager::instance->ShowInterstitial();
   EXPECT_TRUE(Logged("Inters AppLovin Show Call"));
 
   engine::Destroy(&Ads().gameObject);
   world->Step();
-  EXPECT_FALSE(Varkhold::Collaborators::ads.ShowInterstitial) << "no instance, no call";
+  EXPECT_FALSE(Varkhold::Ads_Manager::instance) << "callers find no instance to call";
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ TEST_F(FullscreenAds, PlacementHooksFollowTheirSwitchPair) {
       bool admobFirst = !log.empty() && log.front() == "QX >> Admob:iad:ShowCall";
       EXPECT_EQ(maxFirst, show && max) << "hook " << i << " show " << show << " max " << max;
       EXPECT_EQ(admobFirst, show && !max) << "hook " << i << " show " << show << " max " << max;
-      if (!show) EXPECT_TRUE(log.empty()) << "hook " << i;
+      if (!show) {
+        EXPECT_TRUE(log.empty()) << "hook " << i;
+      }
       EXPECT_FALSE(Hub().FullscreenShowing());
     }
     *hooks[i].isShow = *hooks[i].isMax = true;
@@ -239,7 +241,9 @@ TEST_F(FullscreenAds, AppOpenAfterRewardedFollowsItsPeriod) {
       EXPECT_TRUE(Ads_Manager::OppenApp_Not_Shown);
     }
     EXPECT_EQ(static_cast<int>(shownAt.size()), c.shows) << "period " << c.period;
-    if (c.period == 2) EXPECT_EQ(shownAt, (std::vector<int>{2, 4}));
+    if (c.period == 2) {
+      EXPECT_EQ(shownAt, (std::vector<int>{2, 4}));
+    }
     EXPECT_EQ(Ads().currentOccurrance, 5);
     EXPECT_EQ(Count("Rewarded ad dismissed"), 4);
   }

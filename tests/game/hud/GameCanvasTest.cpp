@@ -2,35 +2,75 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/ads/Ads_Manager.h"
+#include "game/ads/Tesk_AdIDs.h"
+#include "game/interaction/Item_Script.h"
+#include "game/interaction/Note_Script.h"
+#include "game/level/Inventory_Manager.h"
 #include "game/level/LevelFixture.h"
 #include "game/level/PlayerLevelManager.h"
+#include "game/movement/Camera_Look.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace {
 
+using level_testing::json;
 using level_testing::LevelFixture;
 using level_testing::LevelSetup;
 
+// The level with the camera look, the inventory and the ad manager the HUD drives.
 class Canvas : public LevelFixture {
  protected:
-  void LaunchCanvas(const char* controller = "PcAndConsole") {
+  Canvas() { ResetAds(); }
+  ~Canvas() override {
+    world.reset();
+    ResetAds();
+  }
+  static void ResetAds() {
+    Varkhold::Tesk_AdIDs::RestoreDefaults();
+    Varkhold::Ads_Manager::ResetStatics();
+  }
+  static LevelSetup Level(const char* controller) {
     LevelSetup setup;
     setup.rules = {{"controllerType", controller}};
-    Launch(setup);
-    namespace C = Varkhold::Collaborators;
-    C::ads.ShowInterstitial = [this] { ++interstitials; };
-    C::cameraLook.setEnabled = [this](bool on) { cameraLook = on; };
-    C::inventory.isInventoryOpened = [this] { return inventoryOpen; };
-    C::inventory.Show_Inventory = [this] {
-      inventoryOpen = !inventoryOpen;
-      engine::Time::SetTimeScale(inventoryOpen ? 0.0f : 1.0f);
-    };
+    setup.cameraLook = true;
+    item_testing::AddInventory(setup);
+    setup.extraObjects.push_back(
+        {{"id", "ads"}, {"name", "Ads"}, {"components", {{{"type", "Ads_Manager"}}}}});
+    return setup;
   }
+  void LaunchCanvas(const char* controller = "PcAndConsole") { Launch(Level(controller)); }
+
   std::string Warning() { return Object("WarningLabel")->GetComponent<engine::Text>()->text; }
-  int interstitials = 0;
-  bool cameraLook = true;
-  bool inventoryOpen = false;
+  static int Interstitials() { return engine::LogSink::CountCaptured("Inters AppLovin Show Call"); }
+  static bool CameraLook() { return Varkhold::Camera_Look::Instance->IsEnabled(); }
+  static bool InventoryOpen() { return Varkhold::Inventory_Manager::IsOpen(); }
+
+  // An interactable in reach that counts its uses, once the spacing after the start is over.
+  Varkhold::Item_Script& Usable() {
+    engine::GameObject* go = world->World().CreateObject("usable");
+    auto* item = go->AddComponent<Varkhold::Item_Script>();
+    item->itemType = Varkhold::ItemType::Cabinet;
+    item->playerInRange = true;
+    item->eventToInvokeWhenInteract.AddListener([this] { ++uses; });
+    Seconds(0.6);
+    return *item;
+  }
+  // A note being read, as using it leaves it.
+  Varkhold::Note_Script& NoteOnScreen() {
+    engine::GameObject* go = world->World().CreateObject("note");
+    go->AddComponent<engine::SphereCollider>();
+    auto* note = go->AddComponent<Varkhold::Note_Script>();
+    note->noteText = "It watches.";
+    note->Read();
+    return *note;
+  }
+  int uses = 0;
 };
 
 TEST_F(Canvas, TwoHintsASecondApartHideAtTheFirstOnesDeadline) {
@@ -64,12 +104,12 @@ TEST_F(Canvas, AHintWaitsWhilePaused) {
 TEST_F(Canvas, PauseSettingsAndContinue) {
   LaunchCanvas();
   Hud().Click_Pause();
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_TRUE(Hud().isPaused);
   EXPECT_TRUE(Shown("Panel_Pause"));
   EXPECT_FALSE(Shown("Panel_GameUI"));
   EXPECT_EQ(engine::Time::TimeScale(), 0);
-  EXPECT_FALSE(cameraLook);
+  EXPECT_FALSE(CameraLook());
   EXPECT_FALSE(Hero().characterController->IsEnabled());
   EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Confined);
 
@@ -82,7 +122,7 @@ TEST_F(Canvas, PauseSettingsAndContinue) {
   EXPECT_TRUE(Shown("Panel_GameUI"));
   EXPECT_FALSE(Hud().isPaused);
   EXPECT_EQ(engine::Time::TimeScale(), 1);
-  EXPECT_TRUE(cameraLook);
+  EXPECT_TRUE(CameraLook());
   EXPECT_TRUE(Hero().characterController->IsEnabled());
   EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
 }
@@ -90,29 +130,43 @@ TEST_F(Canvas, PauseSettingsAndContinue) {
 TEST_F(Canvas, PauseWithTheInventoryOpenOnlyRequestsAnInterstitial) {
   LaunchCanvas("Mobile");
   Hud().Click_Inventory();
-  ASSERT_TRUE(inventoryOpen);
+  ASSERT_TRUE(InventoryOpen());
   EXPECT_TRUE(Shown("Panel_Inventory"));
   EXPECT_FALSE(Shown("Button_Inventory"));
   Hud().Click_Pause();
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_FALSE(Hud().isPaused);
   EXPECT_FALSE(Shown("Panel_Pause"));
   EXPECT_TRUE(Shown("Panel_Inventory"));
   Hud().Click_Inventory();
-  EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(InventoryOpen());
   EXPECT_FALSE(Shown("Panel_Inventory"));
   EXPECT_TRUE(Shown("Button_Inventory"));
   EXPECT_EQ(engine::Time::TimeScale(), 1);
-  EXPECT_TRUE(cameraLook);
+  EXPECT_TRUE(CameraLook());
 }
 
 TEST_F(Canvas, TheInventoryStaysShutWhileTheWeaponIsBusy) {
-  LaunchCanvas("Mobile");
-  Varkhold::Collaborators::pistol.isEnabled = [] { return true; };
-  Varkhold::Collaborators::pistol.isBusy = [] { return true; };
-  Hud().Click_Inventory();
-  EXPECT_FALSE(inventoryOpen);
-  EXPECT_FALSE(Shown("Panel_Inventory"));
+  struct Case {
+    const char* what;
+    bool pistolFiring, pistolEnabled, batHitting;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{"pistol firing", true, true, false, false}, Case{"bat swinging", false, true, true, false},
+        Case{"put-away pistol firing", true, false, false, true},
+        Case{"both idle", false, true, false, true}}) {
+    LaunchCanvas("Mobile");
+    engine::GameObject* weapons = world->World().CreateObject("Weapons");
+    auto* pistol = weapons->AddComponent<Varkhold::Pistol_Script>();
+    auto* bat = weapons->AddComponent<Varkhold::Base_Ball_Bat_Script>();
+    pistol->isFiring = c.pistolFiring;
+    pistol->SetEnabled(c.pistolEnabled);
+    bat->isHitting = c.batHitting;
+    Hud().Click_Inventory();
+    EXPECT_EQ(InventoryOpen(), c.opens) << c.what;
+    EXPECT_EQ(Shown("Panel_Inventory"), c.opens) << c.what;
+  }
 }
 
 struct LoadCase {
@@ -127,7 +181,7 @@ TEST_P(SceneChange, RequestsAnInterstitialAndLoadsTheScene) {
   LaunchCanvas();
   engine::Time::SetTimeScale(0);  // as after a game over
   (Hud().*GetParam().click)();
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(Interstitials(), 1);
   world->Step(2);
   EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), GetParam().scene);
 }
@@ -152,18 +206,19 @@ TEST_F(Canvas, RestartAfterGameOverStartsTheLevelWithTimeRunning) {
 
 TEST_F(Canvas, NotesWithKeyboardAndMouseRelabelTheCloseButton) {
   LaunchCanvas();
-  int unread = 0;
-  Varkhold::Collaborators::items.Unread = [&](engine::Component&) { ++unread; };
-  Hud().CurrentNote = Object("Panel_Note_Text")->GetComponent<engine::Text>();
-  Hud().Show_Note("It watches.");
+  Varkhold::Note_Script& note = NoteOnScreen();
+  EXPECT_EQ(Hud().CurrentNote.Get(), &note);
   EXPECT_TRUE(Shown("Panel_Note"));
   EXPECT_FALSE(Shown("Panel_GameUI"));
   EXPECT_EQ(Object("Panel_Note_Text")->GetComponent<engine::Text>()->text, "It watches.");
   EXPECT_EQ(Object("Button_Close_Note_Text")->GetComponent<engine::Text>()->text, "CLOSE (E)");
   EXPECT_EQ(engine::Time::TimeScale(), 1);
   Hud().Hide_Note();
+  EXPECT_FALSE(note.isReading);
+  EXPECT_TRUE(note.GetComponent<engine::SphereCollider>()->IsEnabled()) << "the note is back within reach";
+  note.isReading = true;
   Hud().Hide_Note();
-  EXPECT_EQ(unread, 2);
+  EXPECT_FALSE(note.isReading) << "every close puts the note back";
   EXPECT_FALSE(Shown("Panel_Note"));
   EXPECT_TRUE(Shown("Panel_GameUI"));
   EXPECT_EQ(Object("Panel_Note_Text")->GetComponent<engine::Text>()->text, "");
@@ -184,35 +239,25 @@ TEST_F(Canvas, AmmoTextAndFireButtonFollowTheWeapon) {
 
 namespace {
 
-using level_testing::json;
-
-// The interactable component does not exist yet; the canvas reaches it through its entry
-// point, which here answers for objects whose name starts with "Item".
+// Interactables ahead of the camera, 2.5 and 4.6 units away, each in the player's range; the
+// third carries its item on the parent of the collider the ray hits.
 class UseRay : public Canvas {
  protected:
   void LaunchRoom() {
     engine::InstallPhysics(world->Rt());
-    LevelSetup setup;
-    auto box = [](const std::string& id, float z, json children = json::array()) {
-      json o = {{"id", id},
-                {"name", id},
-                {"position", {0, 1.6, z}},
-                {"components", json::array({{{"type", "BoxCollider"}}})}};
-      if (!children.empty()) o["children"] = children;
-      return o;
+    LevelSetup setup = Level("PcAndConsole");
+    const json item = {{"type", "Item_Script"}, {"itemType", "None"}, {"playerInRange", true}};
+    const json solid = {{"type", "BoxCollider"}};
+    auto placed = [](const std::string& id, std::vector<float> at, json components) {
+      return json{{"id", id}, {"name", id}, {"position", at}, {"components", components}};
     };
-    setup.extraObjects = {box("ItemNear", 2.5f),
-                          box("ItemFar", 4.6f),
-                          {{"id", "ItemParent"},
-                           {"name", "ItemParent"},
-                           {"position", {0, 1.6, 2.5}},
-                           {"children", json::array({box("ChildOnly", 0)})}}};
-    setup.extraObjects[2]["children"][0]["position"] = {0, 0, 0};
+    json parent = placed("ItemParent", {0, 1.6f, 2.5f}, json::array({item}));
+    parent["children"] = json::array({placed("ChildOnly", {0, 0, 0}, json::array({solid}))});
+    setup.extraObjects.push_back(placed("ItemNear", {0, 1.6f, 2.5f}, json::array({item, solid})));
+    setup.extraObjects.push_back(placed("ItemFar", {0, 1.6f, 4.6f}, json::array({item, solid})));
+    setup.extraObjects.push_back(parent);
     Launch(setup);
     Hero().DeactivatePlayer();  // keep the capsule out of the ray
-    Varkhold::Collaborators::items.itemOn = [](engine::GameObject& go) -> engine::Component* {
-      return go.name.rfind("Item", 0) == 0 ? go.GetComponent<engine::Collider>() : nullptr;
-    };
   }
   void Only(const std::string& name) {
     for (const char* id : {"ItemNear", "ItemFar", "ItemParent"}) Object(id)->SetActive(name == id);
@@ -252,12 +297,10 @@ TEST_F(UseRay, TheUseButtonStaysWhileABoxIsCarried) {
 
 TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
   LaunchRoom();
-  bool inRange = true;
-  Varkhold::Collaborators::items.playerInRange = [&](engine::Component&) { return inRange; };
   Only("ItemNear");
   ASSERT_TRUE(Hero().currentInteractable);
   Hud().isDroppingSomething = true;  // the canvas stops looking; only the player's check runs
-  inRange = false;
+  Object("ItemNear")->GetComponent<Varkhold::Item_Script>()->playerInRange = false;
   world->Step();
   EXPECT_FALSE(Hero().currentInteractable);
   EXPECT_FALSE(Shown("UseButton"));
@@ -279,28 +322,28 @@ class FlashlightButton : public Canvas, public ::testing::WithParamInterface<Fla
 
 TEST_P(FlashlightButton, TurnsIntoTheBlueModeButtonOnlyWhenBlueModeIsAllowed) {
   const FlashCase& c = GetParam();
-  LevelSetup setup;
-  setup.rules = {{"controllerType", "Mobile"}, {"blueUVLightAttack", c.blueMode}};
+  LevelSetup setup = Level("Mobile");
+  setup.rules["blueUVLightAttack"] = c.blueMode;
+  setup.extraObjects.push_back(
+      {{"id", "torch"},
+       {"name", "FlashLight"},
+       {"components", json::array({{{"type", "Light"}, {"enabled", false}, {"intensity", 5}},
+                                   {{"type", "FlashLight_Script"}, {"BlueBattery", c.battery}}})}});
   Launch(setup);
-  namespace C = Varkhold::Collaborators;
-  bool lightOn = false;
-  engine::Color colour{1, 1, 1, 1};
-  C::flashLight.FlashLight_Decision = [&](bool on) { lightOn = on; };
-  C::flashLight.lightEnabled = [&] { return lightOn; };
-  C::flashLight.BlueBattery = [&] { return c.battery; };
-  C::flashLight.setLightColor = [&](engine::Color col) { colour = col; };
+  engine::Light& beam = *Object("torch")->GetComponent<engine::Light>();
   Hud().FlashLight_BlueEffect_Down();
   EXPECT_FALSE(Hud().isFlashBlueNow) << "the light is still off";
   Hud().Activate_FlashLightButton();
   Hud().FlashLight_Click();
-  EXPECT_TRUE(lightOn);
+  EXPECT_TRUE(beam.IsEnabled());
   EXPECT_EQ(Shown("Button_Flashlight"), c.buttonAfterClick);
   Hud().FlashLight_BlueEffect_Down();
   EXPECT_EQ(Hud().isFlashBlueNow, c.blueAfterDown);
-  EXPECT_EQ(colour == engine::Color(0, 0, 1, 1), c.blueAfterDown);
+  EXPECT_EQ(beam.color == engine::Color(0, 0, 1, 1), c.blueAfterDown);
   Hud().FlashLight_BlueEffect_Up();
   EXPECT_FALSE(Hud().isFlashBlueNow);
-  EXPECT_EQ(colour, engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(beam.color, engine::Color(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(beam.intensity, c.blueAfterDown ? 3 : 5) << "leaving blue mode sets the beam's intensity";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlashlightButton,
@@ -338,48 +381,42 @@ class Keys : public Canvas {
 
 TEST_F(Keys, StandInForTheHiddenControlsInKeyboardPlay) {
   LaunchCanvas();
-  int uses = 0;
-  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
-  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Varkhold::Item_Script& usable = Usable();
+  Hero().currentInteractable = &usable;
 
   Tap(engine::KeyCode::Tab);
-  EXPECT_TRUE(inventoryOpen);
+  EXPECT_TRUE(InventoryOpen());
   EXPECT_TRUE(Shown("Panel_Inventory"));
   Tap(engine::KeyCode::E);
   EXPECT_EQ(uses, 0) << "no use while the inventory is open";
   Tap(engine::KeyCode::Tab);
-  EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(InventoryOpen());
   EXPECT_FALSE(Shown("Button_Inventory")) << "the bag button stays hidden in keyboard play";
 
   engine::InputFeed::KeyDown(engine::KeyCode::E);
   world->Step(1);
   EXPECT_EQ(uses, 0) << "the use acts on release, as a button's click does";
   // Nothing is under the use ray here, so the HUD forgets the interactable every frame.
-  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Hero().currentInteractable = &usable;
   engine::InputFeed::KeyUp(engine::KeyCode::E);
   world->Step(1);
   EXPECT_EQ(uses, 1);
 
-  int unread = 0;
-  Varkhold::Collaborators::items.Unread = [&](engine::Component&) { ++unread; };
-  Hud().CurrentNote = Object("Panel_Note_Text")->GetComponent<engine::Text>();
-  Hud().Show_Note("It watches.");
+  Varkhold::Note_Script& note = NoteOnScreen();
   Tap(engine::KeyCode::Tab);
-  EXPECT_FALSE(inventoryOpen) << "no inventory over a note";
+  EXPECT_FALSE(InventoryOpen()) << "no inventory over a note";
   Tap(engine::KeyCode::E);
-  EXPECT_EQ(unread, 1);
+  EXPECT_FALSE(note.isReading);
   EXPECT_FALSE(Shown("Panel_Note"));
   EXPECT_EQ(uses, 1) << "closing the note is not also a use";
 }
 
 TEST_F(Keys, DoNothingWithTouchControls) {
   LaunchCanvas("Mobile");
-  int uses = 0;
-  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
-  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Hero().currentInteractable = &Usable();
   Tap(engine::KeyCode::Tab);
   Tap(engine::KeyCode::E);
-  EXPECT_FALSE(inventoryOpen);
+  EXPECT_FALSE(InventoryOpen());
   EXPECT_EQ(uses, 0);
 }
 
@@ -389,8 +426,7 @@ namespace {
 
 TEST_F(Keys, EAnswersTheLevelsInstructionAndCompletePanels) {
   LaunchCanvas();
-  int uses = 0;
-  Varkhold::Collaborators::items.Interact = [&](engine::Component&) { ++uses; };
+  Varkhold::Item_Script& usable = Usable();
   engine::GameObject* manager = world->World().CreateObject("Levels");
   auto* levels = manager->AddComponent<PlayerLevelManager>();
   levels->InstructionPanel = world->World().CreateObject("Instruction");
@@ -400,14 +436,14 @@ TEST_F(Keys, EAnswersTheLevelsInstructionAndCompletePanels) {
   levels->levelPositions = {world->World().CreateObject("Start1"), world->World().CreateObject("Start2")};
   world->Step(1);
 
-  Hero().currentInteractable = Object("Panel_Note_Text")->GetComponent<engine::Text>();
+  Hero().currentInteractable = &usable;
   Tap(engine::KeyCode::E);
   EXPECT_FALSE(levels->InstructionPanel->ActiveSelf());
   EXPECT_EQ(uses, 0) << "answering the panel is not also a use";
 
   levels->LevelComplete();
   Tap(engine::KeyCode::Tab);
-  EXPECT_FALSE(inventoryOpen) << "the panel holds the keys";
+  EXPECT_FALSE(InventoryOpen()) << "the panel holds the keys";
   Tap(engine::KeyCode::E);
   EXPECT_FALSE(levels->CompletePannel->ActiveSelf()) << "E continues to the next level";
   EXPECT_TRUE(levels->InstructionPanel->ActiveSelf()) << "whose instruction shows";

@@ -41,14 +41,18 @@ TEST_F(Cabinets, OpenOnceStopsBeingInteractableAndRemovesItselfASecondLater) {
     SCOPED_TRACE(id);
     const bool furnished = id == "full";
     engine::Ref<Cabinet_Script> cabinet = &Get<Cabinet_Script>(id);
-    if (furnished) EXPECT_FALSE(Reachable(id + "Item"));
+    if (furnished) {
+      EXPECT_FALSE(Reachable(id + "Item"));
+    }
 
     cabinet->Open();
     EXPECT_TRUE(cabinet->isOpened);
     EXPECT_EQ(LastSound(), "cabinet_open");
     EXPECT_TRUE(Playing(id, "Open"));
     EXPECT_FALSE(Get<engine::SphereCollider>(id).IsEnabled());
-    if (furnished) EXPECT_EQ(Get<Varkhold::Blink_Effect>(id + "Glow").speed, 0);
+    if (furnished) {
+      EXPECT_EQ(Get<Varkhold::Blink_Effect>(id + "Glow").speed, 0);
+    }
     world->Step();
     EXPECT_EQ(Object(id)->GetComponent<Varkhold::Item_Script>(), nullptr);
 
@@ -58,7 +62,9 @@ TEST_F(Cabinets, OpenOnceStopsBeingInteractableAndRemovesItselfASecondLater) {
 
     Seconds(0.85);
     ASSERT_TRUE(cabinet);
-    if (furnished) EXPECT_FALSE(Reachable(id + "Item"));
+    if (furnished) {
+      EXPECT_FALSE(Reachable(id + "Item"));
+    }
     Seconds(0.2);
     EXPECT_FALSE(cabinet);
     if (furnished) {

@@ -16,27 +16,6 @@
 
 namespace interaction_testing {
 
-using level_testing::json;
-
-// A clip of `length` seconds turning its object from 0 to 90 degrees about y.
-inline json Clip(const std::string& name, float length = 1) {
-  return {
-      {"name", name},
-      {"length", length},
-      {"curves", {{{"path", ""}, {"property", "rotation"}, {"keys", {{0, 0, 0, 0}, {length, 0, 90, 0}}}}}}};
-}
-
-inline json ClipPlayer(std::vector<json> clips) {
-  return {{"type", "Animation"}, {"playAutomatically", false}, {"clips", clips}};
-}
-
-inline json Placed(const std::string& id, std::vector<float> at, json components,
-                   json children = json::array()) {
-  json o = {{"id", id}, {"name", id}, {"position", at}, {"components", components}};
-  if (!children.empty()) o["children"] = children;
-  return o;
-}
-
 class ChestRoom : public level_testing::LevelFixture {
  protected:
   // Loads the level with `objects` and lets 1.1 s pass, so the first attempts are not too early.
@@ -49,7 +28,7 @@ class ChestRoom : public level_testing::LevelFixture {
     setup.rules = rules;
     setup.active = std::move(hud);
     setup.extraObjects = std::move(objects);
-    setup.extraObjects.push_back(Sounds());
+    setup.extraObjects.push_back(SoundsObject());
     Launch(setup);
     Seconds(1.1);
   }
@@ -79,25 +58,6 @@ class ChestRoom : public level_testing::LevelFixture {
     return Get<engine::Animation>(id).IsPlaying(clip);
   }
   bool Reachable(const std::string& id) const { return Get<engine::Collider>(id).IsEnabled(); }
-
- private:
-  static json Sounds() {
-    json manager = {{"type", "AudioManager"},
-                    {"audioSource", {{"ref", "audio"}}},
-                    {"Door_Wooden_Open", {"door_open"}},
-                    {"Door_Close", {"door_close"}},
-                    {"Door_TryOpen", "door_locked"},
-                    {"Door_UnLock", "door_unlock"},
-                    {"Audio_PadlockTry", "padlock_try"},
-                    {"Audio_TreasureOpen", "chest_open"},
-                    {"Audio_Cabinet_Open", "cabinet_open"},
-                    {"Audio_Drawer_Open", "drawer_open"},
-                    {"Item_Grab", "item_grab"},
-                    {"Audio_Hide", "hide"}};
-    return {{"id", "audio"},
-            {"name", "audio"},
-            {"components", {{{"type", "AudioSource"}, {"playOnAwake", false}}, manager}}};
-  }
 };
 
 }  // namespace interaction_testing

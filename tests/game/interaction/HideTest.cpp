@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "game/core/Collaborators.h"
 #include "game/interaction/ChestRoomFixture.h"
 #include "game/interaction/Hide_Script.h"
 
@@ -40,7 +39,7 @@ TEST_P(HidingPlace, EntersAndLeavesOnceWithinAQuarterSecond) {
   Hud().ShowWarningPanel("Locked. Find the key!");
   const int sounds = SoundCount();
 
-  Varkhold::Collaborators::Call(Varkhold::Collaborators::items.Hide, bed);
+  bed.Hide();
   ExpectHiding(true);
   EXPECT_EQ(Hero().hidingPlace.Get(), &bed);
   EXPECT_EQ(Warning(), "");

@@ -2,6 +2,8 @@
 
 #include "engine/input/Input.h"
 #include "game/interaction/ItemFixture.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace {
 
@@ -144,23 +146,26 @@ struct DropCase {
 class DropPistol : public Carrying, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropPistol, PutsThePistolAwayOnlyWhenItIsInHand) {
-  LaunchItems({.rules = {{"controllerType", "Mobile"}}});
-  std::vector<std::string> switched;
-  namespace C = Varkhold::Collaborators;
-  C::pistol.setEnabled = [&](bool on) { switched.push_back(on ? "pistol on" : "pistol off"); };
-  C::bat.setEnabled = [&](bool on) { switched.push_back(on ? "bat on" : "bat off"); };
+  level_testing::LevelSetup setup;
+  setup.rules = {{"controllerType", "Mobile"}};
+  LaunchItems(setup);
+  engine::GameObject* weapons = world->World().CreateObject("Weapons");
+  auto* pistol = weapons->AddComponent<Varkhold::Pistol_Script>();
+  auto* bat = weapons->AddComponent<Varkhold::Base_Ball_Bat_Script>();
   Carry({ItemType::Pistol, ItemType::BaseBallStick});
   Hud().Click_Inventory();
   if (GetParam().inHand == ItemType::BaseBallStick) Inventory().Go_Right();
   Inventory().Use_Item();
   Seconds(0.35);
   ASSERT_TRUE(Shown("Button_Hit"));
-  switched.clear();
+  const bool away = GetParam().pistolPutAway;
+  ASSERT_EQ(pistol->IsEnabled(), away);
+  ASSERT_EQ(bat->IsEnabled(), !away);
 
   Hud().Click_Inventory();
   Inventory().Drop_Item();  // the first entry: the pistol
-  const bool away = GetParam().pistolPutAway;
-  EXPECT_EQ(switched, away ? std::vector<std::string>{"pistol off"} : std::vector<std::string>{});
+  EXPECT_FALSE(pistol->IsEnabled());
+  EXPECT_EQ(bat->IsEnabled(), !away) << "the weapon in hand stays ready";
   EXPECT_FALSE(Shown("handPistol"));
   EXPECT_EQ(Shown("handBat"), !away);
   EXPECT_EQ(Shown("Button_Hit"), !away);
@@ -176,7 +181,9 @@ class CarouselKeys : public Carrying, public ::testing::WithParamInterface<const
 TEST_P(CarouselKeys, TurnTheCarouselOnlyInKeyboardPlayAndTheSelectionSpinsWhileTimeRuns) {
   const std::string controller = GetParam();
   engine::InstallInput(world->Rt());
-  LaunchItems({.rules = {{"controllerType", controller}}});
+  level_testing::LevelSetup setup;
+  setup.rules = {{"controllerType", controller}};
+  LaunchItems(setup);
   Carry(3);
   Hud().Click_Inventory();
   auto tap = [&](engine::KeyCode key) {

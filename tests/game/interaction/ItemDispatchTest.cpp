@@ -6,14 +6,15 @@
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/ItemFixture.h"
 #include "game/interaction/Note_Script.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/PistolAmmo_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace {
 
 using item_testing::ItemFixture;
 using Varkhold::ItemType;
-
-// Stands in for the player's flashlight component, which the flashlight pickup switches on.
-struct LightStandIn final : engine::Component {};
 
 enum class After { Stays, Destroyed, DestroyedIn2s, Stored, Carried };
 
@@ -78,6 +79,9 @@ class ItemKinds : public ItemFixture, public ::testing::WithParamInterface<KindC
       case ItemType::ItemToMaintain:
         go.AddComponent<Varkhold::ItemTo_MaintainScript>();
         break;
+      case ItemType::PistolAmmo:
+        go.AddComponent<Varkhold::PistolAmmo_Script>();
+        break;
       default:
         break;
     }
@@ -87,20 +91,15 @@ class ItemKinds : public ItemFixture, public ::testing::WithParamInterface<KindC
 TEST_P(ItemKinds, UseFiresTheEventAndLeavesTheObjectAsItsKindSays) {
   const KindCase& c = GetParam();
   LaunchItems();
-  namespace C = Varkhold::Collaborators;
-  std::vector<std::string> weapons;
-  C::pistol.setEnabled = [&](bool on) { weapons.push_back(on ? "pistol on" : "pistol off"); };
-  C::bat.setEnabled = [&](bool on) { weapons.push_back(on ? "bat on" : "bat off"); };
-  C::pistol.grabbed = [&](bool before) { weapons.push_back(before ? "pistol again" : "pistol first"); };
-  C::bat.grabbed = [&](bool) { weapons.push_back("bat grabbed"); };
-  engine::GameObject* ammo = nullptr;
-  C::items.grabAmmo = [&](engine::GameObject& go) { ammo = &go; };
+  engine::GameObject* weapons = world->World().CreateObject("Weapons");
+  auto* pistol = weapons->AddComponent<Varkhold::Pistol_Script>();
+  auto* bat = weapons->AddComponent<Varkhold::Base_Ball_Bat_Script>();
   engine::GameObject* anchor = world->World().CreateObject("LadderPoint");
   anchor->transform.SetParent(&Object("camera")->transform);
   anchor->transform.SetLocalPosition({0, -0.2f, 0.8f});
   anchor->transform.SetLocalScale({0.5f, 0.5f, 0.5f});
   Hero().LadderPointInCamera = anchor;
-  auto* light = Object("handLight")->AddComponent<LightStandIn>();
+  auto* light = Object("handLight")->AddComponent<Varkhold::FlashLight_Script>();
   light->SetEnabled(false);
   Hero().FlashLight = light;
 
@@ -156,16 +155,16 @@ TEST_P(ItemKinds, UseFiresTheEventAndLeavesTheObjectAsItsKindSays) {
       break;
     case ItemType::Flashlight:
       EXPECT_TRUE(light->IsEnabled());
+      EXPECT_TRUE(light->isGrabbed);
       break;
     case ItemType::Pistol:
-      EXPECT_EQ(weapons, (std::vector<std::string>{"pistol on", "bat off", "pistol first"}));
+      EXPECT_TRUE(pistol->IsEnabled());
+      EXPECT_FALSE(bat->IsEnabled());
       EXPECT_TRUE(go->GetComponent<Varkhold::Item_Script>()->isGrabbedBefore);
       break;
     case ItemType::BaseBallStick:
-      EXPECT_EQ(weapons, (std::vector<std::string>{"bat on", "pistol off", "bat grabbed"}));
-      break;
-    case ItemType::PistolAmmo:
-      EXPECT_EQ(ammo, go.Get());
+      EXPECT_TRUE(bat->IsEnabled());
+      EXPECT_FALSE(pistol->IsEnabled());
       break;
     case ItemType::Box:
       EXPECT_EQ(Varkhold::Item_Script::LastHeldBox.Get(), &item);
@@ -262,8 +261,6 @@ TEST_F(Dispatch, AFullInventoryLeavesTheKeyWhereItIs) {
 
 TEST_F(Dispatch, ADroppedItemComesBackFullSizeTaggedAndPhysicalAndIsKnownAsPickedUpBefore) {
   LaunchItems();
-  std::vector<bool> grabbedBefore;
-  Varkhold::Collaborators::pistol.grabbed = [&](bool before) { grabbedBefore.push_back(before); };
   auto& pistol = MakeItem(ItemType::Pistol, "pistol");
   engine::GameObject& go = pistol.gameObject;
   go.transform.SetLocalScale({2, 2, 2});
@@ -271,8 +268,10 @@ TEST_F(Dispatch, ADroppedItemComesBackFullSizeTaggedAndPhysicalAndIsKnownAsPicke
   auto* body = go.AddComponent<engine::Rigidbody>();
   auto* glow = go.AddComponent<Varkhold::Blink_Effect>();
 
+  EXPECT_FALSE(pistol.isGrabbedBefore);
   pistol.Interact();
   ASSERT_TRUE(Carries(&go));
+  EXPECT_TRUE(pistol.isGrabbedBefore);
   EXPECT_EQ(go.tag, "Untagged");
   EXPECT_FALSE(solid->IsEnabled());
   EXPECT_TRUE(body->isKinematic);
@@ -297,8 +296,9 @@ TEST_F(Dispatch, ADroppedItemComesBackFullSizeTaggedAndPhysicalAndIsKnownAsPicke
   Seconds(1.05);
   EXPECT_FALSE(Hud().isDroppingSomething);
 
-  pistol.Interact();
-  EXPECT_EQ(grabbedBefore, (std::vector<bool>{false, true}));
+  UseLater(pistol);
+  EXPECT_TRUE(Carries(&go));
+  EXPECT_TRUE(pistol.isGrabbedBefore) << "a pistol dropped and taken again is no second pistol";
 }
 
 TEST_F(Dispatch, TheTriggerVolumeTracksThePlayerOnly) {

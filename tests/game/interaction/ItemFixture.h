@@ -4,7 +4,6 @@
 // leaves the interactable to the trigger volumes and the tests.
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,28 +24,7 @@ class ItemFixture : public level_testing::LevelFixture {
  protected:
   void LaunchItems(level_testing::LevelSetup setup = {}) {
     engine::InstallPhysics(world->Rt());
-    json slots = json::array(), slotRefs = json::array();
-    for (int i = 0; i < 8; ++i) {
-      const float a = glm::radians(45.0f * static_cast<float>(i));
-      const std::string id = "slot" + std::to_string(i);
-      slots.push_back({{"id", id}, {"name", id}, {"position", {std::sin(a), 0, std::cos(a)}}});
-      slotRefs.push_back({{"ref", id}});
-    }
-    setup.extraObjects.push_back({{"id", "carousel"},
-                                  {"name", "SlotContainer"},
-                                  {"active", false},
-                                  {"position", {0, 1, 3}},
-                                  {"children", slots}});
-    setup.extraObjects.push_back(
-        {{"id", "inventory"},
-         {"name", "Inventory"},
-         {"components",
-          {{{"type", "Inventory_Manager"}, {"Slots", slotRefs}, {"SlotContainer", {{"ref", "carousel"}}}}}}});
-    setup.extraObjects.push_back(
-        {{"id", "gauge"},
-         {"name", "Gauge"},
-         {"active", false},
-         {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"imageType", "Filled"}}}}});
+    AddInventory(setup);
     Launch(setup);
     Object("camera")->tag = "Untagged";
     Seconds(0.6);  // past the spacing that follows the level's start

@@ -18,7 +18,6 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/core/Collaborators.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
@@ -49,7 +48,6 @@ std::string ReadSource(const std::string& relative) {
 class TestLevelPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    Varkhold::Collaborators::ResetAll();
     engine::LogSink::SetStdout(false);
     // The level alone, with the shipped tags and layers.
     auto build = nlohmann::json::parse(ReadSource("build.json"));
@@ -63,7 +61,6 @@ class TestLevelPlay : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    Varkhold::Collaborators::ResetAll();
     engine::LogSink::SetStdout(true);
   }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/level/LevelFixture.h"
+#include "game/movement/Camera_Look.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace {
 
@@ -12,16 +15,15 @@ class PlayerState : public LevelFixture {
   void LaunchWith(const char* gameType, float grip = 3) {
     LevelSetup setup;
     setup.rules = {{"gameType", gameType}, {"durationForClickingTime", grip}};
+    setup.cameraLook = true;
     Launch(setup);
-    Varkhold::Collaborators::cameraLook.shake = [this](float s) { shakes.push_back(s); };
-    Varkhold::Collaborators::cameraLook.setEnabled = [this](bool on) { cameraLook = on; };
   }
+  // The camera look has no view target here, so a shake stays as it was started.
+  static Varkhold::Camera_Look& Look() { return *Varkhold::Camera_Look::Instance; }
   std::string HealthText() { return Object("Text_Health")->GetComponent<engine::Text>()->text; }
   void Tap(int times) {
     for (int i = 0; i < times; ++i) Hud().Click_Escape();
   }
-  std::vector<float> shakes;
-  bool cameraLook = true;
 };
 
 TEST_F(PlayerState, HitsLowerHealthAndHealingIsCappedAt100) {
@@ -31,7 +33,7 @@ TEST_F(PlayerState, HitsLowerHealthAndHealingIsCappedAt100) {
   EXPECT_EQ(Hero().Health, 60);
   EXPECT_EQ(HealthText(), "60");
   EXPECT_TRUE(Shown("Image_Sprite_Blood"));
-  EXPECT_EQ(shakes.back(), 0.5f);
+  EXPECT_EQ(Look().fCamShakeImpulse, 0.5f);
   EXPECT_FALSE(Hud().isGameOver);
 
   Hero().Health = 80;
@@ -61,9 +63,9 @@ TEST_P(DeathSequence, ShowsTheGameOverPanelAfterTheDelayAndStopsTime) {
   Hero().GetDamage(50);
   EXPECT_EQ(Hero().Health, 0);
   EXPECT_EQ(HealthText(), "0");
-  EXPECT_EQ(shakes.back(), 1.0f);
+  EXPECT_EQ(Look().fCamShakeImpulse, 1.0f);
   EXPECT_TRUE(Hud().isGameOver);
-  EXPECT_FALSE(cameraLook);
+  EXPECT_FALSE(Look().IsEnabled());
   EXPECT_FALSE(Hero().characterController->IsEnabled());
   EXPECT_FALSE(Shown("hands"));
   EXPECT_FALSE(Shown("handLight"));
@@ -112,7 +114,11 @@ TEST_F(PlayerState, ACatchNotEscapedKillsFromFullHealthAtTheDeadline) {
   Hero().GetCaught();
   Seconds(2.9);
   EXPECT_EQ(Hero().Health, 100);
-  EXPECT_GT(std::count(shakes.begin(), shakes.end(), 0.25f), 100) << "the view trembles every frame";
+  for (int frame = 0; frame < 3; ++frame) {
+    Look().fCamShakeImpulse = 0;
+    world->Step();
+    EXPECT_EQ(Look().fCamShakeImpulse, 0.25f) << "the view trembles every frame";
+  }
   Seconds(0.2);
   EXPECT_EQ(Hero().Health, 0);
   EXPECT_TRUE(Hud().isGameOver);
@@ -142,9 +148,10 @@ TEST_F(PlayerState, DamageDuringACatchClearsIt) {
 
 TEST_F(PlayerState, ItemSwitchesApplyAfterAShortDelayAndTheLastOneWins) {
   LaunchWith("DieWhenYouAreCaught");
-  bool pistolOn = false, batOn = true;
-  Varkhold::Collaborators::pistol.setEnabled = [&](bool on) { pistolOn = on; };
-  Varkhold::Collaborators::bat.setEnabled = [&](bool on) { batOn = on; };
+  engine::GameObject* weapons = world->World().CreateObject("Weapons");
+  auto* pistol = weapons->AddComponent<Varkhold::Pistol_Script>();
+  auto* bat = weapons->AddComponent<Varkhold::Base_Ball_Bat_Script>();
+  pistol->SetEnabled(false);
   Hero().Take_Key_OnHand(7);
   EXPECT_EQ(Hero().currentKeyIdinHands, 7);
   Seconds(0.1);
@@ -153,11 +160,13 @@ TEST_F(PlayerState, ItemSwitchesApplyAfterAShortDelayAndTheLastOneWins) {
   Seconds(0.25);
   EXPECT_TRUE(Shown("handKey")) << "the key's switch ran";
   EXPECT_FALSE(Shown("handLight"));
+  EXPECT_FALSE(pistol->IsEnabled());
+  EXPECT_FALSE(bat->IsEnabled()) << "a key in hand puts both weapons away";
   Seconds(0.1);
   EXPECT_TRUE(Shown("handPistol"));
   EXPECT_FALSE(Shown("handKey"));
-  EXPECT_TRUE(pistolOn);
-  EXPECT_FALSE(batOn);
+  EXPECT_TRUE(pistol->IsEnabled());
+  EXPECT_FALSE(bat->IsEnabled());
   EXPECT_TRUE(Shown("Panel_Ammo"));
   EXPECT_EQ(Hero().currentKeyIdinHands, 7);
 
@@ -166,7 +175,8 @@ TEST_F(PlayerState, ItemSwitchesApplyAfterAShortDelayAndTheLastOneWins) {
   EXPECT_TRUE(Shown("handBat"));
   EXPECT_FALSE(Shown("handPistol"));
   EXPECT_FALSE(Shown("Panel_Ammo"));
-  EXPECT_TRUE(batOn);
+  EXPECT_TRUE(bat->IsEnabled());
+  EXPECT_FALSE(pistol->IsEnabled());
   EXPECT_FALSE(Shown("Button_Hit")) << "keyboard and mouse play keeps the fire button hidden";
 }
 

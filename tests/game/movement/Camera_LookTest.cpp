@@ -69,7 +69,7 @@ TEST_F(Look, PitchStopsAtTheLimitsAndYawWrapsPastAFullTurn) {
 
 TEST_F(Look, ShakeIsBoundedOnItsFirstFrameAndDecaysToNothing) {
   LaunchLook();
-  Varkhold::Collaborators::Call(Varkhold::Collaborators::cameraLook.shake, 0.5f);
+  look->fCamShakeImpulse = 0.5f;  // how any component starts a shake
   world->Step();
   const engine::Vector3 offset = Camera() - head->transform.Position();
   for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(offset[axis]), 0.125f + 1e-5f);
@@ -97,17 +97,18 @@ TEST_F(Look, WithoutAViewTargetTheCameraNeitherTurnsNorShakes) {
   EXPECT_EQ(look->h, 0);
 }
 
-TEST_F(Look, ServesTheSharedCameraEntriesWhileItLives) {
+TEST_F(Look, TheHudSwitchesItThroughItsInstanceWhileItLives) {
   LaunchLook();
-  namespace C = Varkhold::Collaborators;
-  C::Call(C::cameraLook.setEnabled, false);
+  ASSERT_EQ(Camera_Look::Instance.Get(), look);
+  Hud().Click_Pause();
   EXPECT_FALSE(look->IsEnabled());
-  C::Call(C::cameraLook.setEnabled, true);
+  Hud().Click_Continue();
   EXPECT_TRUE(look->IsEnabled());
   engine::Destroy(look);
   world->Step();
-  EXPECT_FALSE(C::cameraLook.shake);
   EXPECT_FALSE(Camera_Look::Instance);
+  Hud().Click_Pause();  // nothing left to switch off
+  EXPECT_TRUE(Hud().isPaused);
 }
 
 TEST_F(Look, HandsSitAtTheirPointAndTurnTowardsTheAimWithALag) {

@@ -27,22 +27,7 @@ class MovementFixture : public level_testing::LevelFixture {
     level_testing::LevelSetup setup;
     setup.rules = {{"controllerType", "Mobile"}, {"canSprint", true}, {"canJump", true}, {"canCrouch", true}};
     for (auto& [k, v] : rules.items()) setup.rules[k] = v;
-    if (joystick.is_null())
-      joystick = {
-          {"id", "stick"}, {"name", "Stick"}, {"components", json::array({{{"type", "SimpleJoystick"}}})}};
-    setup.extraObjects.push_back(joystick);
-    if (floor)
-      setup.extraObjects.push_back(
-          {{"id", "floor"},
-           {"name", "Floor"},
-           {"position", {0, -0.5, 0}},
-           {"components", json::array({{{"type", "BoxCollider"}, {"size", {400, 1, 400}}}})}});
-    setup.extraObjects.push_back(
-        {{"id", "crate"},
-         {"name", "Crate"},
-         {"position", {50, 5, 50}},
-         {"components",
-          json::array({{{"type", "BoxCollider"}}, {{"type", "Rigidbody"}, {"useGravity", false}}})}});
+    AddWalkerObjects(setup, floor, joystick);
     Launch(setup);
     controller = Object("player")->AddComponent<Varkhold::FirstPerson_Controller>();
     controller->GroundLayers.value = 1;

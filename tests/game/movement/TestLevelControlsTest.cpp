@@ -32,7 +32,9 @@ TEST(TestLevelControls, ControllerOptionSwitchesTheLevelToTouchPlay) {
     if (c["type"] == "FirstPerson_Controller") grounded = c["fields"]["Grounded"].get<bool>();
   EXPECT_TRUE(grounded);
   for (const auto& c : byId["rules"]["components"])
-    if (c["type"] == "GameManager") EXPECT_EQ(c["fields"]["controllerType"], "Mobile");
+    if (c["type"] == "GameManager") {
+      EXPECT_EQ(c["fields"]["controllerType"], "Mobile");
+    }
 }
 
 // The HUD's overlays (the blink image among them) must let touches through to the controls.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/RectTransform.h"
+#include "game/interaction/Item_Script.h"
 #include "game/movement/MovementFixture.h"
 #include "game/movement/UseButtonMobile.h"
 
@@ -164,24 +165,30 @@ TEST_F(Controls, TouchpadReleasedMidSwipeGlidesWithInertiaOrStopsWithout) {
 
 TEST_F(Controls, UseButtonLetsACarriedBoxGoBeforeUsingWhatIsInReach) {
   LaunchControls();
-  namespace C = Varkhold::Collaborators;
-  std::vector<engine::Component*> used;
-  engine::Component* box = nullptr;
-  C::items.Interact = [&](engine::Component& item) { used.push_back(&item); };
-  C::items.LastHeldBox = [&] { return box; };
+  std::vector<std::string> used;
+  auto item = [&](const std::string& name) {
+    auto* script = world->World().CreateObject(name)->AddComponent<Varkhold::Item_Script>();
+    script->itemType = Varkhold::ItemType::Cabinet;
+    script->playerInRange = true;
+    script->eventToInvokeWhenInteract.AddListener([&used, name] { used.push_back(name); });
+    return script;
+  };
+  Varkhold::Item_Script* inReach = item("in reach");
+  Varkhold::Item_Script* carried = item("carried");
   auto* button = Object("UseButton")->AddComponent<UseButtonMobile>();
-  engine::Component* inReach = Object("cp0")->GetComponent<engine::Collider>();
-  engine::Component* carried = Object("crate")->GetComponent<engine::Collider>();
+  auto press = [&](Varkhold::Item_Script* reach, bool holdingBox, Varkhold::Item_Script* box) {
+    Seconds(0.55);  // past the spacing between uses; the HUD's empty ray forgets the item meanwhile
+    Hero().currentInteractable = reach;
+    Hero().isHoldingBox = holdingBox;
+    Varkhold::Item_Script::LastHeldBox = box;
+    button->OnUseButtonPressed();
+  };
 
-  button->OnUseButtonPressed();  // nothing in reach
-  Hero().currentInteractable = inReach;
-  Hero().isHoldingBox = true;  // but no box remembered: the item in reach
-  button->OnUseButtonPressed();
-  box = carried;
-  button->OnUseButtonPressed();
-  Hero().isHoldingBox = false;
-  button->OnUseButtonPressed();
-  EXPECT_EQ(used, (std::vector<engine::Component*>{inReach, carried, inReach}));
+  press(nullptr, false, nullptr);  // nothing in reach
+  press(inReach, true, nullptr);   // holding a box, but none remembered: the item in reach
+  press(inReach, true, carried);
+  press(inReach, false, carried);
+  EXPECT_EQ(used, (std::vector<std::string>{"in reach", "carried", "in reach"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Light.h"
+#include "game/enemies/Demon_Script.h"
+#include "game/level/Inventory_Manager.h"
 #include "game/level/LevelFixture.h"
 #include "game/weapons/FlashLight_Script.h"
 
@@ -14,10 +16,10 @@ namespace {
 using level_testing::json;
 using level_testing::LevelSetup;
 using Varkhold::FlashLight_Script;
-namespace C = Varkhold::Collaborators;
 
 // The blue rays start at an aim point away from the player and look along +Z; a small demon
-// stands 3 units ahead on the rays' layer (Default).
+// stands 3 units ahead on the rays' layer (Default). The rays burn what carries a demon on the
+// very object they hit.
 class Flashlight : public level_testing::LevelFixture {
  protected:
   static json Box(const std::string& id, std::vector<float> at, std::vector<float> size, int layer = 0) {
@@ -54,11 +56,12 @@ class Flashlight : public level_testing::LevelFixture {
     Launch(setup);
     torch_ = FlashLight_Script::Instance.Get();
     ASSERT_NE(torch_, nullptr);
-    C::demons.damageDemon = [this](engine::GameObject& go, float damage) {
-      if (go.name != "Demon") return false;
-      demonDamage += damage;
-      return true;
-    };
+    Object("Demon")->AddComponent<Varkhold::Demon_Script>();
+  }
+  // The object the blue rays last hit, or "" when they hit nothing yet.
+  std::string Hit() const {
+    const engine::GameObject* go = torch_->hit.gameObject();
+    return go ? go->name : "";
   }
   // What the pick-up does.
   void PickUp() {
@@ -80,7 +83,6 @@ class Flashlight : public level_testing::LevelFixture {
   int Clicks() { return Object("audio")->GetComponent<engine::AudioSource>()->OneShotCount(); }
 
   FlashLight_Script* torch_ = nullptr;
-  float demonDamage = 0;
   bool installed_ = false;
 };
 
@@ -93,7 +95,7 @@ TEST_F(Flashlight, BlueModeDrainedToEmptyEndsByItselfAndRechargesTheNextFrame) {
   world->Step();
   EXPECT_TRUE(Hum().isPlaying());
   EXPECT_NEAR(torch_->BlueBattery, 1 - 0.04f, 1e-4);
-  EXPECT_NEAR(demonDamage, 0.25f, 1e-5) << "the straight ray burns the demon";
+  EXPECT_EQ(Hit(), "Demon") << "the straight ray finds the demon";
 
   while (torch_->BlueBattery > 0) world->Step();
   EXPECT_FALSE(Hud().isFlashBlueNow);
@@ -101,11 +103,11 @@ TEST_F(Flashlight, BlueModeDrainedToEmptyEndsByItselfAndRechargesTheNextFrame) {
   EXPECT_EQ(Beam().color, engine::Color(1, 1, 1, 1));
   EXPECT_FLOAT_EQ(Beam().intensity, 3);
   EXPECT_FLOAT_EQ(Fill("Image_BlueLight"), 0);
-  const float burned = demonDamage;
+  torch_->hit = {};
   world->Step();
   EXPECT_NEAR(torch_->BlueBattery, 0.02f, 1e-5);
   EXPECT_NEAR(Fill("Image_BlueLight"), 0.0002f, 1e-6);
-  EXPECT_EQ(demonDamage, burned);
+  EXPECT_EQ(Hit(), "") << "no rays once blue mode has ended";
   Seconds(1);
   EXPECT_NEAR(torch_->BlueBattery, 1.02f, 1e-3) << "refills at one unit a second";
 }
@@ -125,7 +127,7 @@ TEST_F(Flashlight, BluePressWithTheBeamOffOrAnEmptyBatteryDoesNothing) {
     EXPECT_FALSE(Hud().isFlashBlueNow) << "beam " << c.beamOn << ", battery " << c.battery;
     EXPECT_EQ(Beam().color, engine::Color(1, 1, 1, 1));
     EXPECT_FALSE(Hum().isPlaying());
-    EXPECT_EQ(demonDamage, 0);
+    EXPECT_EQ(Hit(), "") << "no rays were cast";
     engine::InputFeed::MouseButtonUp(1);
     world->Step();
   }
@@ -135,25 +137,20 @@ TEST_F(Flashlight, TheFirstOfTheFiveRaysThatHitsAnythingDecides) {
   struct Case {
     const char* what;
     std::vector<json> walls;
-    bool burned;
     const char* hitName;
   };
   // Above and ahead of the demon, where only the 20-degree ray passes.
   const json wallOnMask = Box("Wall", {10, 2.35, 2}, {1, 0.3, 0.2});
   const json wallOffMask = Box("Wall", {10, 2.35, 2}, {1, 0.3, 0.2}, 5);
   const json demonBehindWall = Box("Wall", {10, 1.6, 1.5}, {2, 2, 0.2});
-  for (const Case& c :
-       {Case{"open view", {}, true, "Demon"}, Case{"wall above on the mask", {wallOnMask}, false, "Wall"},
-        Case{"wall above on another layer", {wallOffMask}, true, "Demon"},
-        Case{"wall in front", {demonBehindWall}, false, "Wall"}}) {
-    demonDamage = 0;
+  for (const Case& c : {Case{"open view", {}, "Demon"}, Case{"wall above on the mask", {wallOnMask}, "Wall"},
+                        Case{"wall above on another layer", {wallOffMask}, "Demon"},
+                        Case{"wall in front", {demonBehindWall}, "Wall"}}) {
     LaunchTorch(json::object(), c.walls);
     PickUpAndSwitchOn();
     Hud().FlashLight_BlueEffect_Down();
     world->Step();
-    EXPECT_EQ(demonDamage > 0, c.burned) << c.what;
-    ASSERT_NE(torch_->hit.gameObject(), nullptr) << c.what;
-    EXPECT_EQ(torch_->hit.gameObject()->name, c.hitName) << c.what;
+    EXPECT_EQ(Hit(), c.hitName) << c.what;
   }
 }
 
@@ -170,7 +167,9 @@ TEST_F(Flashlight, PickUpShowsTheHandUnlessAWeaponIsInHand) {
     PickUp();
     EXPECT_TRUE(Shown("hands")) << c.weaponHand;
     EXPECT_EQ(Shown("handLight"), c.flashlightHandShown) << c.weaponHand;
-    if (*c.weaponHand) EXPECT_TRUE(Shown(c.weaponHand));
+    if (*c.weaponHand) {
+      EXPECT_TRUE(Shown(c.weaponHand));
+    }
     EXPECT_TRUE(torch_->isGrabbed);
     EXPECT_FALSE(Beam().IsEnabled()) << "the beam keeps the state the scene gave it";
   }
@@ -209,7 +208,8 @@ TEST_F(Flashlight, KeyboardPlayTogglesWithFAndHintsAtItOnPickUp) {
   EXPECT_FALSE(Hud().isFlashBlueNow);
 
   // No keys while the inventory is open.
-  C::inventory.isInventoryOpened = [] { return true; };
+  auto* inventory = world->World().CreateObject("Inventory")->AddComponent<Varkhold::Inventory_Manager>();
+  inventory->isInventoryOpened = true;
   Tap(engine::KeyCode::F);
   EXPECT_TRUE(Beam().IsEnabled());
 }
@@ -228,7 +228,9 @@ TEST_F(Flashlight, TouchPlayShowsTheButtonWhoseFirstPressSwitchesTheBeamOn) {
   world->World().Destroy(Object("torch"));
   world->Step();
   EXPECT_FALSE(FlashLight_Script::Instance);
-  EXPECT_FALSE(C::flashLight.FlashLight_Decision) << "the HUD's entry points are cleared";
+  Hud().FlashLight_Click();  // a HUD without a flashlight left
+  Hud().FlashLight_BlueEffect_Down();
+  EXPECT_FALSE(Hud().isFlashBlueNow);
 }
 
 }  // namespace
