@@ -16,6 +16,8 @@
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
 #include "game/enemies/ArenaRules.h"
+#include "game/enemies/Demon_Script.h"
+#include "game/enemies/Enemy_Spawner_Script.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
@@ -90,6 +92,8 @@ void RegisterGameTypes() {
   registry.Add<FlashLight_Script>("FlashLight_Script");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
+  registry.Add<Demon_Script>("Demon_Script");
+  registry.Add<Enemy_Spawner_Script>("Enemy_Spawner_Script");
   registry.Add<ArenaRules>("ArenaRules");
 }
 

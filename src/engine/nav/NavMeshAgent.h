@@ -17,7 +17,8 @@
 // - A disabled agent leaves the crowd and no longer touches its transform, so its object can
 //   be moved or parented anywhere; enabling it again places it on the mesh where it then is.
 // - Without a mesh (or off it) the agent stands still and logs why, once.
-// - `speed`, `acceleration`, `isStopped` and the other fields may be changed at any time.
+// - `speed`, `acceleration`, `isStopped` and the other fields may be changed at any time; an
+//   agent slows to a lowered speed at once (speed 0 halts it where it is).
 #pragma once
 
 #include "engine/base/Math.h"

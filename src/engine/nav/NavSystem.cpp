@@ -160,6 +160,15 @@ struct NavSystem::Impl {
     return total;
   }
 
+  void ClampSpeed(NavMeshAgent& a, float maxSpeed) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (float* v : {ag->vel, ag->nvel, ag->dvel}) {
+      float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      if (length <= maxSpeed || length <= 0) continue;
+      for (int i = 0; i < 3; ++i) v[i] *= maxSpeed / length;
+    }
+  }
+
   void Hold(NavMeshAgent& a) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
     for (int i = 0; i < 3; ++i) {
@@ -424,8 +433,11 @@ void NavSystem::UpdateAgents(float dt) {
     const dtCrowdAgent* ag = m.crowd->getAgent(a->crowdIndex_);
     const dtCrowdAgentParams& old = ag->params;
     if (old.maxSpeed != params.maxSpeed || old.maxAcceleration != params.maxAcceleration ||
-        old.radius != params.radius || old.height != params.height)
+        old.radius != params.radius || old.height != params.height) {
+      // The crowd would brake at the agent's acceleration; a lower speed holds at once.
+      if (params.maxSpeed < old.maxSpeed) m.ClampSpeed(*a, params.maxSpeed);
       m.crowd->updateAgentParameters(a->crowdIndex_, &params);
+    }
     if (a->isStopped != a->appliedStopped_) {
       a->appliedStopped_ = a->isStopped;
       if (a->isStopped) {

@@ -213,3 +213,23 @@ TEST_F(NavTest, ADisabledAgentLetsItsObjectBeCarriedOffTheMeshAndRejoinsWhereItI
   ASSERT_TRUE(nav_->NearestPoint({2, 0, -2}, 1, onMesh));
   EXPECT_VEC3_NEAR(agent->transform.Position(), onMesh, 1e-4f);
 }
+
+TEST_F(NavTest, ALoweredSpeedHoldsAtOnceAndARaisedOneIsReachedAtTheAcceleration) {
+  Box("Floor", {0, -0.5f, 0}, {30, 1, 6});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({-12, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({12, 0, 0}));
+  tw_.Step(60);
+  ASSERT_NEAR(glm::length(agent->Velocity()), 4, 0.1f);
+  agent->speed = 1;
+  tw_.Step();
+  EXPECT_LE(glm::length(agent->Velocity()), 1.001f);
+  agent->speed = 0;
+  tw_.Step();
+  const Vector3 at = agent->transform.Position();
+  tw_.Step(30);
+  EXPECT_LT(glm::length(agent->transform.Position() - at), 1e-3f) << "halted where it was";
+  agent->speed = 4;
+  tw_.Step();
+  EXPECT_LT(glm::length(agent->Velocity()), 0.5f) << "speeds up at its acceleration";
+}
