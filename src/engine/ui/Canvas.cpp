@@ -9,6 +9,32 @@
 
 namespace engine {
 
+namespace {
+std::vector<Canvas*>& Enabled() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+unsigned long long made = 0;
+}  // namespace
+
+Canvas::Canvas() : creationOrder_(++made) {}
+
+Canvas::~Canvas() {
+  std::erase(Enabled(), this);
+}
+
+void Canvas::OnEnable() {
+  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+}
+
+void Canvas::OnDisable() {
+  std::erase(Enabled(), this);
+}
+
+const std::vector<Canvas*>& Canvas::AllEnabled() {
+  return Enabled();
+}
+
 void Canvas::Register(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)

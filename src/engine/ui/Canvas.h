@@ -8,6 +8,8 @@
 // - A Canvas nested inside another canvas is part of the outer one.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Math.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -20,13 +22,26 @@ class Canvas final : public Component {
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
 
+  Canvas();
+  ~Canvas() override;
   static void Register(TypeBuilder<Canvas>& t);
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Every enabled canvas on an active object, kept as they are switched on and off, so the UI
+  // need not search the whole scene each frame.
+  static const std::vector<Canvas*>& AllEnabled();
+  // Canvases of one sortingOrder draw in this order: the order they were made in.
+  unsigned long long CreationOrder() const { return creationOrder_; }
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const;
   // The screen's size in canvas units.
   Vector2 CanvasSize() const;
+
+ private:
+  unsigned long long creationOrder_;
 };
 
 }  // namespace engine

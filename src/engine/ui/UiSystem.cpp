@@ -127,11 +127,15 @@ UiSystem& UiSystem::Get() {
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
   std::vector<Canvas*> roots;
-  for (Canvas* c : FindObjectsOfType<Canvas>())
-    if (c->GetComponent<RectTransform>() && c->GetComponent<RectTransform>()->RootCanvas() == c)
-      roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : Canvas::AllEnabled()) {
+    if (c->IsDestroying() || c->gameObject.IsDestroying()) continue;
+    auto* rect = c->GetComponent<RectTransform>();
+    if (rect && rect->RootCanvas() == c) roots.push_back(c);
+  }
+  std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : a->CreationOrder() < b->CreationOrder();
+  });
   return roots;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/base/Random.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -32,6 +33,7 @@ constexpr float kBurnRecovery = 1;      // after the last effect tick of the blu
 constexpr float kHitStun = 0.5f;
 constexpr float kRemoveAfterDeath = 3;
 const engine::Vector3 kWalkingCapsuleCentre{0, 0.8f, 0};
+constexpr float kChestHeight = 1.0f;  // where a demon reaches from, above its feet
 
 const char* StatusName(BehoviourType status) {
   switch (status) {
@@ -243,13 +245,27 @@ void Demon_Script::DecisionTick() {
         return;
     }
   }
-  if (Distance > AttackRange) {
+  if (Distance > AttackRange || !ClearReachTo(*hero)) {
     Resume();
     SetStatus(BehoviourType::Chasing);
     GoTo(target->Position());
   } else {
     Attack();
   }
+}
+
+// Straight-line distance alone would let a demon seize a player through a wall or the floor
+// between two storeys; within reach means nothing solid in between as well.
+bool Demon_Script::ClearReachTo(const HeroPlayer_Script& hero) const {
+  const engine::Vector3 from = transform.Position() + engine::Vector3(0, kChestHeight, 0);
+  const engine::Vector3 to = hero.transform.Position();
+  for (const auto& hit :
+       engine::Physics::RaycastAll(from, to - from, glm::length(to - from), engine::LayerMask::kAll,
+                                   engine::QueryTriggerInteraction::Ignore)) {
+    const engine::GameObject* in = hit.gameObject();
+    if (in && in != &hero.gameObject && !in->GetComponent<Demon_Script>()) return false;
+  }
+  return true;
 }
 
 bool Demon_Script::PickPatrolPoint() {

@@ -12,6 +12,8 @@
 //   0.5 s after the swing if the player is still within AttackRange; otherwise the demon catches
 //   the player, once: with the escape window it hands him the escape gauge and goes, without it
 //   it holds him in the main camera's view while he dies.
+// - A demon attacks a player within AttackRange only when nothing solid stands between them (a
+//   wall, the floor between two storeys); otherwise it keeps coming for him.
 // - A hidden player within AttackRange is pulled out of his hiding place before he is caught,
 //   so that the caught player always has his escape deadline; when the hiding place refuses
 //   (it was used a moment ago) the catch waits for the next attack.
@@ -34,6 +36,8 @@
 #include "game/core/GameEnums.h"
 
 namespace Varkhold {
+
+class HeroPlayer_Script;
 
 class Demon_Script final : public engine::Component {
  public:
@@ -90,6 +94,7 @@ class Demon_Script final : public engine::Component {
  private:
   void DecisionTick();
   bool PickPatrolPoint();
+  bool ClearReachTo(const HeroPlayer_Script& hero) const;
   void Catch();
   void TakeDamage(float damage, bool byFlashlight);
   void SetStatus(BehoviourType status);

@@ -175,6 +175,22 @@ TEST_F(DemonFixture, AnIdlePauseEndsInAnotherOrInAPatrolByADraw) {
   }
 }
 
+TEST_F(DemonFixture, AWallBetweenKeepsADemonWithinReachComingInsteadOfAttacking) {
+  Open({}, {{{"id", "wall"},
+             {"name", "Wall"},
+             {"position", {0, 1.5, 0}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {0.3, 3, 40}}}}}}});
+  Demon_Script& demon = Demon({-1.2f, 0, 0});
+  PlayerAt(demon, {2.4f, 0, 0});
+  ASSERT_LT(DistanceToPlayer(demon), demon.AttackRange);
+  Tick(demon);
+  EXPECT_EQ(demon.currentStatus, BehoviourType::Chasing);
+  Seconds(4);
+  EXPECT_EQ(demon.currentStatus, BehoviourType::Chasing);
+  EXPECT_EQ(Hero().Health, 100);
+  EXPECT_FALSE(demon.attacked);
+}
+
 // ---- The health rule --------------------------------------------------------------------------
 
 TEST_F(DemonFixture, AStrikeLandsHalfASecondAfterTheSwingOnlyIfThePlayerIsStillInRange) {
