@@ -201,4 +201,69 @@ TEST(AnimatorContent, ControllersComeFromFilesAndBadOnesAreContentErrors) {
   }
 }
 
+// Values of the wrong kind or beyond float range, and file names outside the assets folder,
+// each named at their place in the clip or controller.
+TEST(AnimatorContent, HostileClipsAndControllersAreRefusedWithTheirPathAndReason) {
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Animation", "clip", R"({"name": "X", "curves": [{"property": 5, "keys": [[0, 1, 1, 1]]}]})",
+       "in the inline clip, at /curves/0/property: expected \"position\", \"rotation\" or \"scale\""},
+      {"Animation", "clip", R"({"name": "X", "curves": [{"property": "scale", "keys": [[0, 1e39, 1, 1]]}]})",
+       "in the inline clip, at /curves/0/keys/0: expected [time, x, y, z] numbers (within float range)"},
+      {"Animation", "clip", R"({"name": "X", "length": 1e300})",
+       "in the inline clip, at /length: expected a number of seconds (0 or more, within float range)"},
+      {"Animation", "clip", R"("../../secret")",
+       "animation clip \"../../secret\" leaves the assets folder (\"..\"); name a file inside it"},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v", "type": 5}], "states": [{"name": "Idle"}]})",
+       "in the inline controller, at /parameters/0/type: expected \"Float\", \"Bool\" or \"Trigger\""},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v", "default": 1e39}], "states": [{"name": "Idle"}]})",
+       "in the inline controller, at /parameters/0/default: the number 1e+39 is beyond the range of float "
+       "(about 3.4e38)"},
+      {"Animator", "runtimeAnimatorController", R"({"states": [{"name": "Idle", "speed": -1e39}]})",
+       "in the inline controller, at /states/0/speed: the number -1e+39 is beyond the range of float (about "
+       "3.4e38)"},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "b", "type": "Bool"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "b", "mode": true}]}]})",
+       "in the inline controller, at /transitions/0/conditions/0/mode: expected \"If\", \"IfNot\", "
+       "\"Greater\" or "
+       "\"Less\""},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "v", "threshold": 1e39}]}]})",
+       "in the inline controller, at /transitions/0/conditions/0/threshold: the number 1e+39 is beyond the "
+       "range "
+       "of float (about 3.4e38)"},
+      {"Animator", "runtimeAnimatorController", R"("/etc/Demon")",
+       "animator controller \"/etc/Demon\" is an absolute path; name a file inside the assets folder"},
+  };
+  testing_support::TestWorld world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    world.WriteScene("B", std::string(R"({"name": "B", "objects": [{"id": "d", "components": [{"type": ")") +
+                              c.type + "\", \"" + c.field + "\": " + c.value + "}]}]}");
+    auto errors = world.Rt().scenes.LoadNow(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, std::string("/objects/0/components/0/") + c.field);
+    EXPECT_EQ(errors[0].reason, c.reason);
+  }
+
+  // A clip file that is not quite JSON names the file and the place in it.
+  world.Assets().Write("animations/Twice.anim.json", R"({"name": "A", "name": "B"})");
+  world.WriteScene("B",
+                   R"({"name": "B", "objects": [{"components": [{"type": "Animation", "clip": "Twice"}]}]})");
+  auto errors = world.Rt().scenes.LoadNow(1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].reason.find("Twice.anim.json: /name: the key \"name\" appears twice in this object"),
+            std::string::npos)
+      << errors[0].reason;
+}
+
 }  // namespace
