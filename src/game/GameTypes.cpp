@@ -10,6 +10,7 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
 #include "game/atmosphere/Flickable_Object.h"
 #include "game/atmosphere/Light_Flicker.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
   registry.Add<FlashLight_Script>("FlashLight_Script");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
+  registry.Add<AutopilotRoute>("AutopilotRoute");
   registry.Add<Demon_Script>("Demon_Script");
   registry.Add<Enemy_Spawner_Script>("Enemy_Spawner_Script");
   registry.Add<ArenaRules>("ArenaRules");

@@ -1,11 +1,11 @@
 #include "engine/app/App.h"
 
+#include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/app/Dump.h"
 #include "engine/app/EngineSetup.h"
@@ -19,7 +19,9 @@ namespace engine {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-void OnSignal(int) { interrupted = 1; }
+void OnSignal(int) {
+  interrupted = 1;
+}
 
 class InterruptWatch final : public System {
  public:
@@ -58,12 +60,24 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   app.add_option("--at-frame", options.screenshotFrame, "The frame --screenshot captures");
   app.add_option("--input", options.inputFile, "Play a scripted input timeline from FILE");
   app.add_flag("--offline", options.offline, "Run as if the device had no network");
-  app.add_option("--ads-profile", options.adsProfile, "Ad networks' fill, latency and revenue profile (JSON)");
-  app.add_option("--remote-config", options.remoteConfigFile, "Remote configuration served to the game (JSON)");
+  app.add_option("--ads-profile", options.adsProfile,
+                 "Ad networks' fill, latency and revenue profile (JSON)");
+  app.add_option("--remote-config", options.remoteConfigFile,
+                 "Remote configuration served to the game (JSON)");
   app.add_flag("--analytics-unavailable", options.analyticsUnavailable,
                "Make the analytics dependency check fail");
   app.add_option("--controller", options.controller, "Override the scene's controller type")
       ->check(CLI::IsMember({"mobile", "pc"}));
+  auto* autopilot =
+      app.add_flag("--autopilot", options.autopilot,
+                   "Let the bot play the scene to its exit with the scene's controls (see README)");
+  app.add_option("--laps", options.autopilotLaps, "With --autopilot: play the scene's level sequence N times")
+      ->needs(autopilot)
+      ->check(CLI::PositiveNumber);
+  app.add_option("--soak", options.soakMinutes,
+                 "With --autopilot: keep playing for MINUTES of game time, then print a health summary")
+      ->needs(autopilot)
+      ->check(CLI::PositiveNumber);
 
   try {
     app.parse(argc, argv);
@@ -82,8 +96,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   RuntimeConfig config;
   config.assetsDir = assetsDir;
   config.dataDir = dataDir;
-  if (*seedOption) config.seed = seed;
-  else config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (*seedOption)
+    config.seed = seed;
+  else
+    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.headless = headless;
   if (fixedDt > 0) config.fixedFrameTime = fixedDt;
   config.app = options;
@@ -118,7 +134,13 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   int index = 0;
   if (!scene.empty()) {
     bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
-    index = numeric ? std::stoi(scene) : runtime->content->SceneIndex(scene);
+    if (numeric) {
+      // Too many digits for an int is just another index the build does not have.
+      auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+      if (ec != std::errc() || end != scene.data() + scene.size()) index = -1;
+    } else {
+      index = runtime->content->SceneIndex(scene);
+    }
     if (index < 0 || index >= static_cast<int>(runtime->content->Build().scenes.size())) {
       std::cerr << "--scene: no scene \"" << scene << "\" in the build (assets/build.json lists ";
       for (std::size_t i = 0; i < runtime->content->Build().scenes.size(); ++i)
@@ -135,15 +157,17 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
   runtime->Run(frames);
 
+  nlohmann::json dump = dumpFile.empty() ? nlohmann::json() : DumpWorld(*runtime);
+  const int code = hooks.onFinish ? hooks.onFinish(*runtime, dump) : 0;
   if (!dumpFile.empty()) {
-    std::string error = WriteFileAtomically(dumpFile, DumpWorld(*runtime).dump(2) + "\n");
+    std::string error = WriteFileAtomically(dumpFile, dump.dump(2) + "\n");
     if (!error.empty()) {
       std::cerr << "--dump: " << error << std::endl;
       return 1;
     }
   }
   runtime.reset();
-  return 0;
+  return code;
 }
 
 }  // namespace engine

@@ -10,29 +10,30 @@
 namespace engine {
 
 namespace {
-std::vector<Canvas*>& Enabled() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> live;
+  return live;
 }
-unsigned long long made = 0;
+std::uint64_t made = 0;
 }  // namespace
 
-Canvas::Canvas() : creationOrder_(++made) {}
+Canvas::Canvas() : made_(++made) {}
 
 Canvas::~Canvas() {
-  std::erase(Enabled(), this);
+  std::erase(LiveCanvases(), this);
+}
+
+const std::vector<Canvas*>& Canvas::Live() {
+  return LiveCanvases();
 }
 
 void Canvas::OnEnable() {
-  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+  auto& live = LiveCanvases();
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
 }
 
 void Canvas::OnDisable() {
-  std::erase(Enabled(), this);
-}
-
-const std::vector<Canvas*>& Canvas::AllEnabled() {
-  return Enabled();
+  std::erase(LiveCanvases(), this);
 }
 
 void Canvas::Register(TypeBuilder<Canvas>& t) {

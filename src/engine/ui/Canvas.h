@@ -8,6 +8,7 @@
 // - A Canvas nested inside another canvas is part of the outer one.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -24,16 +25,17 @@ class Canvas final : public Component {
 
   Canvas();
   ~Canvas() override;
+
   static void Register(TypeBuilder<Canvas>& t);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
-  // Every enabled canvas on an active object, kept as they are switched on and off, so the UI
-  // need not search the whole scene each frame.
-  static const std::vector<Canvas*>& AllEnabled();
-  // Canvases of one sortingOrder draw in this order: the order they were made in.
-  unsigned long long CreationOrder() const { return creationOrder_; }
+  // The canvases taking part now (enabled, on active objects), kept as they come and go, so
+  // the UI finds them each frame without a search through every object.
+  static const std::vector<Canvas*>& Live();
+  // Made earlier than `other` (canvases of the same sorting order draw in the order made).
+  bool MadeBefore(const Canvas& other) const { return made_ < other.made_; }
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const;
@@ -41,7 +43,7 @@ class Canvas final : public Component {
   Vector2 CanvasSize() const;
 
  private:
-  unsigned long long creationOrder_;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

@@ -127,14 +127,14 @@ UiSystem& UiSystem::Get() {
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
   std::vector<Canvas*> roots;
-  for (Canvas* c : Canvas::AllEnabled()) {
-    if (c->IsDestroying() || c->gameObject.IsDestroying()) continue;
-    auto* rect = c->GetComponent<RectTransform>();
-    if (rect && rect->RootCanvas() == c) roots.push_back(c);
+  const World* world = Runtime::TryCurrent() ? &Runtime::Current().world : nullptr;
+  for (Canvas* c : Canvas::Live()) {
+    if (&c->gameObject.GetWorld() != world || c->IsDestroying() || c->gameObject.IsDestroying()) continue;
+    if (const RectTransform* rect = c->GetComponent<RectTransform>(); rect && rect->RootCanvas() == c)
+      roots.push_back(c);
   }
   std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
-                                              : a->CreationOrder() < b->CreationOrder();
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->MadeBefore(*b);
   });
   return roots;
 }

@@ -121,6 +121,8 @@ TEST_F(NavTest, SceneLoadBakesWithTheSceneSettingsAndRejectsUnknownOnes) {
       << errors[0].Message();
 }
 
+// ---- Agents that stop, arrive, slow down and are carried -------------------------------------
+
 TEST_F(NavTest, StoppedMidWalkStandsAtOnceAndAnotherAgentWalksRoundIt) {
   Box("Floor", {0, -0.5f, 0}, {12, 1, 8});
   ASSERT_TRUE(nav_->Bake());
@@ -232,4 +234,64 @@ TEST_F(NavTest, ALoweredSpeedHoldsAtOnceAndARaisedOneIsReachedAtTheAcceleration)
   agent->speed = 4;
   tw_.Step();
   EXPECT_LT(glm::length(agent->Velocity()), 0.5f) << "speeds up at its acceleration";
+}
+
+// ---- Path queries -----------------------------------------------------------------------------
+
+TEST_F(NavTest, PathGoesRoundAWallAndEndsAtTheGoal) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  Box("Wall", {0, 1, 0}, {8, 2, 0.4f});
+  ASSERT_TRUE(nav_->Bake());
+  const Vector3 from{0, 0, -4}, to{0, 0, 4};
+  NavPath path = nav_->FindPath(from, to);
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  ASSERT_GE(path.corners.size(), 3u) << "turns at the wall's end";
+  // On the mesh surface, which lies up to a cell above the floor.
+  auto flat = [](Vector3 v) { return Vector2{v.x, v.z}; };
+  EXPECT_LT(glm::length(flat(path.corners.front() - from)), 0.05f);
+  EXPECT_LT(glm::length(flat(path.corners.back() - to)), 0.05f);
+  for (std::size_t i = 1; i < path.corners.size(); ++i) {
+    const Vector3 a = path.corners[i - 1], b = path.corners[i];
+    if ((a.z < 0) == (b.z < 0)) continue;
+    const float x = a.x + (b.x - a.x) * (0 - a.z) / (b.z - a.z);
+    EXPECT_GT(std::abs(x), 4.0f) << "crosses z = 0 through the wall at x = " << x;
+  }
+  EXPECT_GT(path.Length(), 8.0f);
+}
+
+TEST_F(NavTest, PathToAnotherIslandIsPartialAndEndsOnTheNearShore) {
+  Box("Near", {0, -0.5f, 0}, {6, 1, 6});
+  Box("Far", {12, -0.5f, 0}, {6, 1, 6});
+  ASSERT_TRUE(nav_->Bake());
+  NavPath across = nav_->FindPath({0, 0, 0}, {12, 0, 0});
+  ASSERT_EQ(across.status, NavPathStatus::Partial);
+  EXPECT_GT(across.corners.back().x, 2.0f);
+  EXPECT_LT(across.corners.back().x, 3.01f) << "the near island's edge, eroded by the agent";
+
+  EXPECT_EQ(nav_->FindPath({0, 10, 40}, {1, 0, 1}).status, NavPathStatus::None)
+      << "the start is off the mesh";
+  NavMesh none;
+  EXPECT_EQ(none.FindPath({0, 0, 0}, {1, 0, 1}).status, NavPathStatus::None) << "no mesh";
+  EXPECT_TRUE(none.FindPath({0, 0, 0}, {1, 0, 1}).corners.empty());
+}
+
+TEST_F(NavTest, AMeshOfOnesOwnSeesChangedGeometryAndLeavesTheLevelsMeshAlone) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject* wall = Box("Wall", {0, 1, 0}, {10, 2, 0.4f});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, -3});
+  const Vector3 from{0, 0, -3}, to{0, 0, 3};
+  ASSERT_EQ(nav_->FindPath(from, to).status, NavPathStatus::Partial);
+
+  wall->GetComponent<BoxCollider>()->SetEnabled(false);
+  NavSettings small = nav_->Mesh().Settings();
+  small.agentRadius = 0.25f;
+  NavMesh own;
+  ASSERT_TRUE(own.Bake(small));
+  NavPath path = own.FindPath(from, to);
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_NEAR(path.Length(), 6.0f, 0.1f) << "straight through where the wall was";
+  EXPECT_EQ(own.Settings().agentRadius, 0.25f);
+  EXPECT_EQ(nav_->FindPath(from, to).status, NavPathStatus::Partial) << "the level's mesh is as it was baked";
+  EXPECT_TRUE(agent->IsOnNavMesh());
 }
