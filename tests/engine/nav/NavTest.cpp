@@ -236,6 +236,23 @@ TEST_F(NavTest, ALoweredSpeedHoldsAtOnceAndARaisedOneIsReachedAtTheAcceleration)
   EXPECT_LT(glm::length(agent->Velocity()), 0.5f) << "speeds up at its acceleration";
 }
 
+// Cells are laid from whole multiples of the cell size, so the mesh of one room is the same
+// whatever else the level holds: geometry added far off changes no path through the room.
+TEST_F(NavTest, GeometryFarOffLeavesTheMeshOfARoomAsItWas) {
+  Box("Floor", {0.37f, -0.5f, 0.11f}, {12.3f, 1, 9.7f});
+  Box("Wall", {0.2f, 1, 0.05f}, {6.1f, 2, 0.4f});
+  ASSERT_TRUE(nav_->Bake());
+  const Vector3 from{-1.3f, 0, -3.7f}, to{1.9f, 0, 3.3f};
+  const NavPath before = nav_->FindPath(from, to);
+  ASSERT_EQ(before.status, NavPathStatus::Complete);
+  Box("FarHall", {-41.13f, -0.5f, 27.7f}, {17.9f, 1, 13.3f});
+  ASSERT_TRUE(nav_->Bake());
+  const NavPath after = nav_->FindPath(from, to);
+  ASSERT_EQ(after.corners.size(), before.corners.size());
+  for (std::size_t k = 0; k < before.corners.size(); ++k)
+    EXPECT_LT(glm::length(after.corners[k] - before.corners[k]), 1e-3f) << "corner " << k;
+}
+
 // ---- Path queries -----------------------------------------------------------------------------
 
 TEST_F(NavTest, PathGoesRoundAWallAndEndsAtTheGoal) {
