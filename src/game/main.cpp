@@ -5,6 +5,7 @@
 #include "engine/app/Runtime.h"
 #include "game/GameTypes.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/frontend/SettingsScript.h"
 
 int main(int argc, char** argv) {
   engine::AppHooks hooks;
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     Varkhold::RegisterGameTypes();
   };
   hooks.onStart = [](engine::Runtime& runtime) {
+    // The player's quality and sound choices hold from the first frame, whichever scene starts.
+    Varkhold::SettingsScript::ApplyStoredSettings();
     const engine::AppOptions& options = runtime.Config().app;
     if (options.autopilot)
       Varkhold::Autopilot::Install(runtime, {options.autopilotLaps, options.soakMinutes});

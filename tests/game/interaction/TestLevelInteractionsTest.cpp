@@ -55,6 +55,8 @@ class TestLevelPlay : public ::testing::Test {
     build["scenes"] = {"scenes/TestLevel.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
+    for (const char* shared : {"AudioManager", "SettingsPanel"})
+      world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
     // The demon arena's template, and the clips its body moves by.
     world->WriteTemplate("Demon", ReadSource("templates/Demon.json"));
     for (const auto& file :
