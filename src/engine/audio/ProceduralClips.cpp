@@ -647,17 +647,15 @@ void Normalize(Buffer& b) {
 const std::vector<std::string_view>& ProceduralClipNames() {
   using namespace clips;
   static const std::vector<std::string_view> names = {
-      kFootstep1,      kFootstep2,  kFootstep3,    kFootstep4,    kJump,          kBreathing,
-      kBreathingHeavy, kHeartbeat,  kPlayerShock1, kPlayerShock2, kPlayerPain,    kPlayerDeath,
-      kHealing,        kHide,       kDoorOpen,     kDoorCreak,    kDoorClose,     kDoorSlam,
-      kDoorLocked,     kDoorUnlock, kPadlockTry,   kChestOpen,    kCabinetOpen,   kDrawerOpen,
-      kKeyPickup,      kItemGrab,   kTaskDone,     kWoodBreak1,   kWoodBreak2,    kFlashlightClick,
-      kUvHum,          kGunshot,    kDryFire,      kReload,       kBatSwing,      kBatHit,
-      kDemonRoar1,     kDemonRoar2, kDemonGrowl,   kDemonPain1,   kDemonPain2,    kDemonDeath,
-      kDemonStrike,    kDemonKill,  kDemonStrike2, kDemonDeath2,  kThunder1,      kThunder2,
-      kObjectsRattle,  kScareHit,   kGlassBreak,   kCrash,        kLowDrone,      kUiClick,
-      kUiNext,         kUiBack,     kUiSwipe,      kUiSelect,     kPageTurn,      kPaperClose,
-      kMusicMenu,      kMusicLevel};
+      kFootstep1,   kFootstep2,       kFootstep3,    kFootstep4,   kJump,        kBreathing,  kBreathingHeavy,
+      kHeartbeat,   kPlayerShock1,    kPlayerShock2, kPlayerPain,  kPlayerDeath, kHealing,    kHide,
+      kDoorOpen,    kDoorCreak,       kDoorClose,    kDoorSlam,    kDoorLocked,  kDoorUnlock, kPadlockTry,
+      kChestOpen,   kCabinetOpen,     kDrawerOpen,   kKeyPickup,   kItemGrab,    kTaskDone,   kWoodBreak1,
+      kWoodBreak2,  kFlashlightClick, kUvHum,        kGunshot,     kDryFire,     kReload,     kBatSwing,
+      kBatHit,      kDemonRoar1,      kDemonRoar2,   kDemonGrowl,  kDemonPain1,  kDemonPain2, kDemonDeath,
+      kDemonStrike, kDemonKill,       kDemonStrike2, kDemonDeath2, kThunder1,    kThunder2,   kObjectsRattle,
+      kScareHit,    kGlassBreak,      kCrash,        kLowDrone,    kUiClick,     kUiNext,     kUiBack,
+      kUiSwipe,     kUiSelect,        kPageTurn,     kPaperClose,  kMusicMenu,   kMusicLevel};
   return names;
 }
 
