@@ -22,7 +22,7 @@ TEST_F(Bat, TheBlowLandsHalfASecondAfterTheReleaseWithinThreeMetres) {
   };
   for (const Case& c : {Case{2.5f, "demon"}, Case{3.5f, ""}}) {
     InHand({Ahead("demon", c.distance)});
-    MakeDemon("demon");
+    engine::Ref<Varkhold::Demon_Script> demon = &MakeDemon("demon");
     const int sounds = Sounds();
     Click();
     EXPECT_TRUE(bat->isHitting);
@@ -32,6 +32,7 @@ TEST_F(Bat, TheBlowLandsHalfASecondAfterTheReleaseWithinThreeMetres) {
     EXPECT_EQ(Sounds(), sounds);
     Seconds(0.08);
     EXPECT_EQ(Struck(), c.struck) << c.distance << " m";
+    EXPECT_EQ(demon->health, *c.struck ? 60 : 100) << c.distance << " m";
     EXPECT_EQ(LastSound(), "bat_hit") << "the swing sounds whatever it meets";
     EXPECT_EQ(Sounds(), sounds + 1);
   }

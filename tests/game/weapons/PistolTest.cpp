@@ -138,9 +138,11 @@ TEST_F(Pistol, TheShotStopsAtTheFirstSolidColliderAlongTheCrosshair) {
   };
   for (const Case& c : cases) {
     Loaded(7, 7, c.objects);
-    MakeDemon(c.demon);
+    engine::Ref<Varkhold::Demon_Script> demon = &MakeDemon(c.demon);
+    world->Step();
     pistol->Fire();
     EXPECT_EQ(Struck(), c.struck) << c.what;
+    EXPECT_EQ(demon->health, std::string(c.struck) == "demon" ? 60 : 100) << c.what;
     EXPECT_EQ(Rounds(), "6/7") << c.what << ": a round is spent whatever it meets";
   }
 }

@@ -85,9 +85,12 @@ class WeaponFixture : public level_testing::LevelFixture {
     world->Step();
   }
 
-  // Adds a demon's component to a placed target.
+  // Makes a placed target a demon that neither notices nor strikes the player: a target only.
   Varkhold::Demon_Script& MakeDemon(const std::string& id) {
-    return *Object(id)->AddComponent<Varkhold::Demon_Script>();
+    auto& demon = *Object(id)->AddComponent<Varkhold::Demon_Script>();
+    demon.ChaseRange = 0;
+    demon.AttackRange = 0;
+    return demon;
   }
 
   // What the pistol pick-up does with the pistol; `before` when this pick-up was taken before.

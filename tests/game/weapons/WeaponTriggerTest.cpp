@@ -133,6 +133,33 @@ TEST_P(Trigger, TheInventoryStaysShutWhileTheWeaponIsBusy) {
   Hud().Click_Inventory();
 }
 
+// The demon's health follows the difficulty: three hits of 40 on the middle one, two on the
+// easiest.
+TEST_P(Trigger, HitsToKillADemonFollowTheDifficulty) {
+  struct Case {
+    int difficulty;
+    int hits;
+  };
+  for (const Case& c : {Case{1, 3}, Case{0, 2}}) {
+    LaunchWeapons(json::object(), {Ahead("demon", 2.5f)});
+    Rules().Difficulty = c.difficulty;
+    engine::Ref<Varkhold::Demon_Script> demon = &MakeDemon("demon");
+    if (GetParam() == Weapon::Pistol)
+      TakePistol();
+    else
+      TakeBat();
+    for (int hit = 1; hit <= c.hits; ++hit) {
+      ASSERT_TRUE(demon) << "difficulty " << c.difficulty << ", hit " << hit;
+      EXPECT_NE(demon->currentStatus, Varkhold::BehoviourType::Dead) << "difficulty " << c.difficulty;
+      Click();
+      Seconds(GetParam() == Weapon::Pistol ? 0.8 : 1.55);
+    }
+    ASSERT_TRUE(demon) << "removed only 3 s after its death";
+    EXPECT_EQ(demon->currentStatus, Varkhold::BehoviourType::Dead) << "difficulty " << c.difficulty;
+    EXPECT_LE(demon->health, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Weapons, Trigger, ::testing::Values(Weapon::Pistol, Weapon::Bat),
                          [](const auto& info) { return info.param == Weapon::Pistol ? "Pistol" : "Bat"; });
 
