@@ -1,7 +1,7 @@
 // The test level's weapons against the demons of its arena, played through the input layer in
 // both control schemes. The autopilot walks a route of this test's own: the pistol from the
 // wing, the switch that wakes the arena (demons strike), a post in the alley, then the box of
-// rounds and the bat, and the post again. The watch below meets the demons that come: it turns
+// rounds and the bat, and the arena itself. The watch below meets the demons that come: it turns
 // the view onto the nearest one and, whenever the crosshair is on it and the weapon is ready,
 // pulls the trigger as a player would (a click of the left button, or a tap on the fire
 // button). The pistol holds three rounds in this level: the first demon takes all three, the
@@ -19,17 +19,20 @@
 
 #include "engine/Engine.h"
 #include "engine/app/EngineSetup.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/View.h"
 #include "game/enemies/Demon_Script.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
+#include "game/level/PlayerLevelManager.h"
 #include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/Pistol_Script.h"
 #include "support/TestWorld.h"
@@ -177,6 +180,28 @@ class Fighter final : public Varkhold::ThreatWatch {
   bool clicking_ = false;
 };
 
+// A test world holding the shipped `scene` (as `level` says) with every template, clip and
+// sprite of the shipped assets.
+std::unique_ptr<testing_support::TestWorld> LevelWorld(const std::string& scene, const json& level) {
+  auto build = json::parse(ReadSource("build.json"));
+  build["scenes"] = {"scenes/" + scene + ".json"};
+  auto world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
+  world->WriteScene(scene, level.dump());
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
+    world->WriteTemplate(entry.path().stem().string(),
+                         ReadSource("templates/" + entry.path().filename().string()));
+  for (const char* folder : {"animations", "ui"})
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/" + folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      world->Assets().Write(std::string(folder) + "/" + entry.path().filename().string(), bytes.str());
+    }
+  return world;
+}
+
 struct Played {
   std::string failure;
   std::vector<std::string> kills;
@@ -210,23 +235,8 @@ Played Play(const char* controller) {
     object["children"] = {{{"id", "alleyPost"}, {"name", "AlleyPost"}, {"position", {-8, 0, 0}}},
                           {{"id", "arenaMiddle"}, {"name", "ArenaMiddle"}, {"position", {-21, 0, 0}}}};
   }
-  auto build = json::parse(ReadSource("build.json"));
-  build["scenes"] = {"scenes/TestLevel.json"};
-  testing_support::TestWorld world(build.dump(), 0.02);
-  world.WriteScene("TestLevel", level.dump());
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
-    world.WriteTemplate(entry.path().stem().string(),
-                        ReadSource("templates/" + entry.path().filename().string()));
-  for (const char* folder : {"animations", "ui"})
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/" + folder)) {
-      const std::string file = std::string(folder) + "/" + entry.path().filename().string();
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      world.Assets().Write(file, bytes.str());
-    }
+  auto worldPtr = LevelWorld("TestLevel", level);
+  testing_support::TestWorld& world = *worldPtr;
   engine::InstallEngineSystems(world.Rt());
   Varkhold::Autopilot& pilot = Varkhold::Autopilot::Install(world.Rt(), {});
   auto watch = std::make_unique<Fighter>();
@@ -271,5 +281,30 @@ INSTANTIATE_TEST_SUITE_P(Controls, TestLevelWeapons, ::testing::Values("PcAndCon
                          [](const auto& info) {
                            return std::string(info.param) == "PcAndConsole" ? "KeyboardAndMouse" : "Touch";
                          });
+
+// A demon's blow flashes the screen red; the fire button under the flash must still take the
+// tap that answers it. The same holds for the healing flash and the caught overlay.
+TEST(LevelOverlays, TheFireButtonTakesTapsUnderTheFullScreenFlashes) {
+  for (const char* scene : {"House", "TestLevel"}) {
+    json level = json::parse(ReadSource(std::string("scenes/") + scene + ".json"));
+    auto world = LevelWorld(scene, level);
+    engine::InstallEngineSystems(world->Rt());
+    world->Load(0);
+    world->Step();
+    if (::PlayerLevelManager::Instance) ::PlayerLevelManager::Instance->CloseInstruction();
+    Varkhold::GameCanvas& hud = *Varkhold::GameCanvas::Instance;
+    Varkhold::SetShown(hud.Button_Hit, true);
+    for (engine::GameObject* overlay :
+         {&hud.Image_Sprite_Blood->gameObject, &hud.image_Healing->gameObject, hud.Image_CaughtBlood.Get()})
+      overlay->SetActive(true);
+    world->Step();
+    const std::optional<engine::Vector2> at = engine::Input::ResolveUiPoint(*hud.Button_Hit);
+    ASSERT_TRUE(at) << scene;
+    engine::GameObject* under = engine::EventSystem::Raycast(*at);
+    ASSERT_NE(under, nullptr) << scene;
+    EXPECT_TRUE(under == hud.Button_Hit.Get() || under->transform.IsChildOf(hud.Button_Hit->transform))
+        << scene << ": the tap lands on " << under->name;
+  }
+}
 
 }  // namespace
