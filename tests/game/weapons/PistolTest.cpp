@@ -227,9 +227,37 @@ TEST_F(Pistol, ABusyTimeCutShortLeavesThePistolReady) {
   }
 }
 
-TEST_F(Pistol, BoxesWithoutAPistolOrAHudWithoutAmmoTextOrCrosshair) {
+TEST_F(Pistol, TheFirstPickUpPutsThePistolInTheHandsWithTheAmmunitionPanel) {
+  struct Case {
+    const char* controller;
+    bool hitButton;
+  };
+  for (const Case& c : {Case{"PcAndConsole", false}, Case{"Mobile", true}}) {
+    LaunchWeapons({{"controllerType", c.controller}});
+    Varkhold::SetShown(Hud().Button_Hit, false);
+    Varkhold::SetShown(Hud().Panel_Ammo, false);
+    Varkhold::SetShown(Object("handBat"), true);
+    TakePistol();
+    EXPECT_TRUE(Shown("handPistol")) << c.controller;
+    for (const char* other : {"handBat", "handKey", "handLight"})
+      EXPECT_FALSE(Shown(other)) << c.controller << ": " << other;
+    EXPECT_TRUE(Shown("Panel_Ammo")) << c.controller;
+    EXPECT_EQ(AmmoText(), "7/7") << c.controller;
+    EXPECT_EQ(Shown("Button_Hit"), c.hitButton) << c.controller;
+  }
+}
+
+// Rounds taken before the pistol wait in its reserve; in a level without a pistol a box has
+// nowhere to put them and stays; a HUD without the ammunition text or the crosshair does not
+// stop the pistol.
+TEST_F(Pistol, BoxesBeforeThePistolOrWithoutOneAndAHudWithoutAmmoTextOrCrosshair) {
   LaunchWeapons(json::object(), {Ahead("demon", 10)});
-  MakeDemon("demon");
+  engine::Ref<Varkhold::Demon_Script> demon = &MakeDemon("demon");
+  TakeBox(7);
+  Seconds(0.3);
+  EXPECT_EQ(Rounds(), "7/14") << "the box's rounds wait for the pistol";
+  EXPECT_FALSE(pistol->isGrabbed);
+
   Varkhold::Pistol_Script::Instance = nullptr;  // a level with no pistol
   engine::GameObject* box = world->World().CreateObject("AmmoBox");
   auto* ammo = box->AddComponent<Varkhold::PistolAmmo_Script>();
@@ -242,11 +270,12 @@ TEST_F(Pistol, BoxesWithoutAPistolOrAHudWithoutAmmoTextOrCrosshair) {
   Hud().Text_Ammo = nullptr;
   Hud().Crosshair = nullptr;
   TakePistol();
-  ammo->GrabIt();
-  EXPECT_EQ(Rounds(), "7/14");
   pistol->Fire();
   EXPECT_EQ(Rounds(), "6/14");
   EXPECT_EQ(Struck(), "demon") << "without a crosshair the shot goes through the screen centre";
+  EXPECT_EQ(demon->health, 60);
+  ammo->GrabIt();
+  EXPECT_EQ(Rounds(), "6/21");
   Seconds(0.3);
   EXPECT_EQ(Object("AmmoBox"), nullptr) << "taken, the box is gone a quarter of a second later";
 }
