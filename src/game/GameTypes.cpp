@@ -12,8 +12,11 @@
 #include "game/atmosphere/Blink_Effect.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
+#include "game/atmosphere/Entrance_Script.h"
 #include "game/atmosphere/Flickable_Object.h"
+#include "game/atmosphere/Horror_Detector.h"
 #include "game/atmosphere/Light_Flicker.h"
+#include "game/atmosphere/Shakable_Object.h"
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
@@ -97,6 +100,9 @@ void RegisterGameTypes() {
   registry.Add<Light_Flicker>("Light_Flicker");
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
+  registry.Add<Entrance_Script>("Entrance_Script");
+  registry.Add<Horror_Detector>("Horror_Detector");
+  registry.Add<Shakable_Object>("Shakable_Object");
   registry.Add<FlashLight_Script>("FlashLight_Script");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");

@@ -549,6 +549,48 @@ Buffer Synthesize(std::string_view name) {
         return 0.12f * lp(2 * (phase - std::floor(phase)) - 1) * Env(t, 0.01f, 0.9f);
       });
     }
+  } else if (name == kGlassBreak) {
+    sized(1.6f);
+    Burst(b, rng, 0.0f, 9000, 0.0003f, 0.02f, 1.0f);
+    Knock(b, rng, 0.0f, 1400, 3, 0.02f, 0.6f);
+    // Shards: bright inharmonic pings scattered over the first half second, then a few tinkles.
+    for (int k = 0; k < 26; ++k) {
+      float at = k < 20 ? 0.005f + 0.45f * std::pow(rng.Range(0, 1), 1.6f) : rng.Range(0.5f, 1.2f);
+      Ping(b, at, rng.Range(2400, 7200), rng.Range(0.01f, 0.05f), k < 20 ? rng.Range(0.2f, 0.5f) : 0.12f);
+    }
+    Biquad hp(Biquad::HighPass, 4000, 0.7f);
+    Add(b, 0.0f, 0.5f, [&](float t) { return 0.25f * hp(rng.White()) * Env(t, 0.001f, 0.12f); });
+  } else if (name == kCrash) {
+    sized(2.0f);
+    Thump(b, 0.0f, 52, 0.16f, 1.0f);
+    Burst(b, rng, 0.0f, 700, 0.002f, 0.14f, 1.0f);
+    // Planks and boxes landing one after another, then settling.
+    for (int k = 0; k < 12; ++k) {
+      float at = k < 8 ? 0.02f + 0.08f * k + 0.03f * rng.White() : rng.Range(0.8f, 1.5f);
+      float gain = k < 8 ? 0.9f / (1 + 0.25f * k) : 0.25f;
+      Knock(b, rng, at, rng.Range(250, 900), 5, 0.025f, gain);
+      Thump(b, at, rng.Range(70, 120), 0.05f, gain * 0.6f);
+    }
+  } else if (name == kLowDrone) {
+    // Whole numbers of cycles in the 8 s loop, and a rumble cross-faded over its seam, so it
+    // repeats without a click.
+    const float loop = 8.0f;
+    const int n = Frames(loop), fade = Frames(1.0f);
+    Buffer rumble(n + fade, 0.0f);
+    Biquad lp(Biquad::LowPass, 160, 0.7f);
+    float brown = 0;
+    for (float& x : rumble) {
+      brown = 0.995f * brown + 0.005f * rng.White() * 8;
+      x = lp(brown);
+    }
+    sized(loop);
+    for (int i = 0; i < n; ++i) {
+      float t = T(i), w = std::min(1.0f, static_cast<float>(i) / fade);
+      float hum = std::sin(kTwoPi * 41.25f * t) + 0.8f * std::sin(kTwoPi * 41.375f * t) +
+                  0.5f * std::sin(kTwoPi * 61.875f * t) + 0.25f * std::sin(kTwoPi * 82.5f * t);
+      float low = i < fade ? rumble[i] * w + rumble[n + i] * (1 - w) : rumble[i];
+      b[i] = (0.3f * hum + low) * (0.75f + 0.25f * std::sin(kTwoPi * 2 * t / loop));
+    }
   } else if (name == kUiClick) {
     sized(0.09f);
     Tone(b, 0.0f, 0.08f, 1500, 0.001f, 0.015f, 0.6f);
@@ -599,8 +641,8 @@ const std::vector<std::string_view>& ProceduralClipNames() {
       kUvHum,          kGunshot,    kDryFire,      kReload,       kBatSwing,      kBatHit,
       kDemonRoar1,     kDemonRoar2, kDemonGrowl,   kDemonPain1,   kDemonPain2,    kDemonDeath,
       kDemonStrike,    kDemonKill,  kThunder1,     kThunder2,     kObjectsRattle, kScareHit,
-      kUiClick,        kUiNext,     kUiBack,       kUiSwipe,      kUiSelect,      kPageTurn,
-      kPaperClose,     kMusicMenu,  kMusicLevel};
+      kGlassBreak,     kCrash,      kLowDrone,     kUiClick,      kUiNext,        kUiBack,
+      kUiSwipe,        kUiSelect,   kPageTurn,     kPaperClose,   kMusicMenu,     kMusicLevel};
   return names;
 }
 
@@ -615,7 +657,7 @@ std::optional<std::vector<float>> SynthesizeClip(std::string_view name) {
   Normalize(b);
   // A few samples of fade at each end keep the clips click-free; loops are left whole.
   if (name != clips::kMusicMenu && name != clips::kMusicLevel && name != clips::kUvHum &&
-      name != clips::kObjectsRattle) {
+      name != clips::kObjectsRattle && name != clips::kLowDrone) {
     int fade = std::min<int>(64, static_cast<int>(b.size()) / 4);
     for (int i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fade;
   }

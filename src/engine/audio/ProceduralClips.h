@@ -69,6 +69,9 @@ inline constexpr const char* kThunder1 = "thunder_1";
 inline constexpr const char* kThunder2 = "thunder_2";
 inline constexpr const char* kObjectsRattle = "objects_rattle";  // loose objects shaking (a loop)
 inline constexpr const char* kScareHit = "scare_hit";            // the stinger of a scripted scare
+inline constexpr const char* kGlassBreak = "glass_break";        // a pane or a picture's glass shattering
+inline constexpr const char* kCrash = "crash";                   // heavy wooden things tumbling down
+inline constexpr const char* kLowDrone = "low_drone";            // a dread room's hum (a loop)
 // Interface
 inline constexpr const char* kUiClick = "ui_click";
 inline constexpr const char* kUiNext = "ui_next";          // a panel forward

@@ -517,8 +517,22 @@ class Builder final : public LoadContext, public ValidationReport {
           component->SetEnabled(enabled);
           continue;
         }
+        // A field named like one of the keys above ("type") can only be written in this block.
+        if (key == "fields" && !info->FindField(key)) {
+          ReadFieldBlock(*info, *component, it.value());
+          continue;
+        }
         ReadField(*info, *component, key, it.value());
       }
+    }
+  }
+
+  void ReadFieldBlock(const TypeInfo& info, Component& component, const json& block) {
+    if (!block.is_object())
+      return Error("expected an object of field names and values, got " + JsonKind(block));
+    for (auto it = block.begin(); it != block.end(); ++it) {
+      Segment field(*this, it.key());
+      ReadField(info, component, it.key(), it.value());
     }
   }
 

@@ -115,6 +115,21 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    world.setInternalTickCallback(&Impl::BeforeTick, this, true);
+  }
+
+  // Cuts a dynamic body's spin to its limit, keeping the axis.
+  static void LimitSpin(ObjectRecord& rec) {
+    if (!rec.rigid || rec.kinematic || !rec.bodySlot || !rec.bodySlot->body) return;
+    const btScalar limit = std::max(0.0f, rec.bodySlot->body->maxAngularVelocity);
+    const btVector3 spin = rec.rigid->getAngularVelocity();
+    const btScalar speed = spin.length();
+    if (speed > limit) rec.rigid->setAngularVelocity(spin * (limit / speed));
+  }
+  // Before each step, so what the collisions of the last one added never gets integrated.
+  static void BeforeTick(btDynamicsWorld* world, btScalar) {
+    auto* self = static_cast<Impl*>(world->getWorldUserInfo());
+    for (auto& [go, rec] : self->records) LimitSpin(*rec);
   }
 
   ObjectRecord& RecordOf(GameObject& go) {
@@ -586,6 +601,7 @@ void PhysicsWorld::Step(float dt) {
   impl_->world.stepSimulation(dt, 1, dt);
   for (auto& [go, rec] : impl_->records) {
     if (!rec->rigid || rec->kinematic || !rec->rigid->isActive()) continue;
+    Impl::LimitSpin(*rec);
     const btTransform& t = rec->rigid->getWorldTransform();
     go->transform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     rec->version = go->transform.Version();
@@ -950,6 +966,7 @@ Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& body) const {
 void PhysicsWorld::SetAngularVelocity(Rigidbody& body, const Vector3& v) {
   body.angularVelocity_ = v;
   ApplyVelocity(*impl_, body.slot_, v, &btRigidBody::setAngularVelocity);
+  if (body.slot_) Impl::LimitSpin(*body.slot_->record);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
@@ -997,6 +1014,7 @@ void PhysicsWorld::ApplyTorque(Rigidbody& body, const Vector3& torque, ForceMode
     rb.applyTorque(t);
   else
     rb.applyTorqueImpulse(t);
+  Impl::LimitSpin(rec);
   rb.activate(true);
 }
 

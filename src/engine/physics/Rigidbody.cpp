@@ -19,10 +19,12 @@ void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {
       .Field("drag", &Rigidbody::drag)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic);
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
   t.Validate([](const Rigidbody& b, ValidationReport& r) {
     if (!(b.mass > 0)) r.Error(b, fmt::format("mass {} must be greater than 0", b.mass));
     if (b.drag < 0 || b.angularDrag < 0) r.Error(b, "drag and angularDrag must not be negative");
+    if (b.maxAngularVelocity < 0) r.Error(b, "maxAngularVelocity must not be negative");
     Vector3 p = b.transform.Position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       r.Error(b, "the object's position is not finite; give it finite numbers");

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -231,6 +232,8 @@ void GameCanvas::IncreaseHealth() {
 }
 
 void GameCanvas::Show_Blood_Effect() {
+  // The camera's red pulse goes with the blood image on the levels that draw it.
+  engine::CameraEffects::PulseDamage();
   if (!Image_Sprite_Blood) return;
   Image_Sprite_Blood->gameObject.SetActive(true);
   if (auto* clips = Image_Sprite_Blood->gameObject.GetComponent<engine::Animation>())

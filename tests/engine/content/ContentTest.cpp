@@ -153,6 +153,36 @@ TEST_F(ContentTest, EveryErrorNamesItsPathAndReason) {
   }
 }
 
+// A component whose data model has a field called "type", like the key naming the component.
+class Labelled : public Component {
+ public:
+  std::string type;
+  int count = 0;
+  static void Register(TypeBuilder<Labelled>& t) {
+    t.Field("type", &Labelled::type).Field("count", &Labelled::count);
+  }
+};
+
+TEST_F(ContentTest, TheFieldsBlockCarriesFieldsNamedLikeAComponentsOwnKeys) {
+  TypeRegistry::Global().Add<Labelled>("Labelled");
+  world.WriteScene("A", R"({"objects": [{"name": "L", "components": [
+    {"type": "Labelled", "count": 1, "fields": {"type": "heavy", "count": 2}}]}]})");
+  world.Load(0);
+  auto* labelled = world.World().Find("L")->GetComponent<Labelled>();
+  ASSERT_NE(labelled, nullptr);
+  EXPECT_EQ(labelled->type, "heavy");
+  EXPECT_EQ(labelled->count, 2);
+
+  auto errors = Errors(R"({"objects": [{"components": [{"type": "Labelled", "fields": 3}]}]})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "/objects/0/components/0/fields: expected an object of field names and values, got integer");
+  errors = Errors(R"({"objects": [{"components": [{"type": "Labelled", "fields": {"typo": 1}}]}]})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("/objects/0/components/0/fields/typo: unknown field \"typo\" on Labelled", 0), 0u)
+      << errors[0];
+}
+
 // What a hostile or careless author can write: each is refused with the file, the JSON path (or
 // line and column) and the reason, and nothing aborts.
 TEST_F(ContentTest, HostileFilesAreRefusedWithTheirPlaceAndReason) {

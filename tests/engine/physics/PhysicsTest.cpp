@@ -311,6 +311,24 @@ TEST_F(PhysicsWorldTest, KinematicBodyHoldsUntilSwitchedOffThenFallsAndTakesTorq
   EXPECT_NEAR(crate->transform.Position().y, 0.5f, 0.05f) << "fell and rests on the floor";
 }
 
+TEST_F(PhysicsWorldTest, ASpinIsCutToTheBodysLimitAndAStrongTorqueCannotThrowItThroughTheFloor) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* picture = Box("Picture", {0, 2, 0}, {0.6f, 0.5f, 0.05f});
+  auto* rb = picture->AddComponent<Rigidbody>();
+  rb->AddTorque({600, -900, 400}, ForceMode::Impulse);
+  EXPECT_NEAR(glm::length(rb->AngularVelocity()), 7, 1e-3f) << "the default limit";
+  tw_.Step(150);
+  EXPECT_LT(picture->transform.Position().y, 0.4f) << "down on the floor";
+  EXPECT_GT(picture->transform.Position().y, 0.0f) << "and not through it";
+
+  rb->maxAngularVelocity = 50;
+  rb->SetAngularVelocity({0, 80, 0});
+  EXPECT_VEC3_NEAR(rb->AngularVelocity(), Vector3(0, 50, 0), 1e-3f);  // about the same axis
+  rb->maxAngularVelocity = 0;
+  tw_.Step(2);
+  EXPECT_EQ(glm::length(rb->AngularVelocity()), 0) << "a limit of 0 holds it from turning";
+}
+
 struct Pusher : Component {
   ControllerColliderHit last;
   void OnControllerColliderHit(const ControllerColliderHit& hit) override {
