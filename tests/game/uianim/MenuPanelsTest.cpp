@@ -114,7 +114,7 @@ TEST_F(MenuPanels, TheButtonColumnGrowsInOneByOneToItsPlacesAndComesInAgainOnRet
     EXPECT_NEAR(Place(id).x, place.x, 1e-3f);
     EXPECT_NEAR(Place(id).y, place.y, 1e-3f);
   }
-  for (const char* link : {"Link_Privacy", "Link_MoreGames", "Link_Rate"}) EXPECT_NEAR(Alpha(link), 1, 1e-3f);
+  for (const char* link : {"Link_Privacy", "Link_MoreGames", "Link_Rate"}) EXPECT_NEAR(Scale(link), 1, 1e-3f);
 
   // Out to the settings and back: the column comes in again, to the same places.
   Press("Button_Settings", Pointer::Mouse);
