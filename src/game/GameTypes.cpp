@@ -19,6 +19,9 @@
 #include "game/atmosphere/Shakable_Object.h"
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
+#include "game/enemies/ArenaRules.h"
+#include "game/enemies/Demon_Script.h"
+#include "game/enemies/Enemy_Spawner_Script.h"
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/MainMenu_Canvas.h"
@@ -107,6 +110,9 @@ void RegisterGameTypes() {
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
   registry.Add<AutopilotRoute>("AutopilotRoute");
+  registry.Add<Demon_Script>("Demon_Script");
+  registry.Add<Enemy_Spawner_Script>("Enemy_Spawner_Script");
+  registry.Add<ArenaRules>("ArenaRules");
 }
 
 }  // namespace Varkhold
