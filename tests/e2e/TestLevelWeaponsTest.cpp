@@ -11,10 +11,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/common.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -26,6 +28,8 @@
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/View.h"
 #include "game/enemies/Demon_Script.h"
@@ -304,6 +308,49 @@ TEST(LevelOverlays, TheFireButtonTakesTapsUnderTheFullScreenFlashes) {
     ASSERT_NE(under, nullptr) << scene;
     EXPECT_TRUE(under == hud.Button_Hit.Get() || under->transform.IsChildOf(hud.Button_Hit->transform))
         << scene << ": the tap lands on " << under->name;
+  }
+}
+
+// Where a HUD element is on the screen: its corners, bottom-left and top-right.
+std::pair<engine::Vector2, engine::Vector2> ScreenBox(const engine::GameObject& object) {
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  if (!rect) return {};
+  const engine::UiRect local = rect->Rect();
+  const engine::Vector2 a = engine::RectTransformUtility::LocalPointToScreenPoint(*rect, local.Min());
+  const engine::Vector2 b = engine::RectTransformUtility::LocalPointToScreenPoint(*rect, local.Max());
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+// With the pistol in hand in touch play, the ammunition count must not sit under a button: the
+// bag and pause buttons once covered it.
+TEST(LevelOverlays, TheAmmunitionPanelIsClearOfTheTouchControls) {
+  for (const char* scene : {"House", "TestLevel"}) {
+    json level = json::parse(ReadSource(std::string("scenes/") + scene + ".json"));
+    for (json& object : level["objects"])
+      if (object.value("id", "") == "rules") object["components"][0]["controllerType"] = "Mobile";
+    auto world = LevelWorld(scene, level);
+    engine::InstallEngineSystems(world->Rt());
+    world->Load(0);
+    world->Step();
+    Varkhold::GameCanvas& hud = *Varkhold::GameCanvas::Instance;
+    Pistol_Script::Instance->SetEnabled(true);
+    Pistol_Script::Instance->Grabbed(false);
+    world->Step();
+    ASSERT_TRUE(Varkhold::IsShown(hud.Panel_Ammo)) << scene;
+    const auto ammo = ScreenBox(*hud.Panel_Ammo);
+    for (const engine::Ref<engine::GameObject>* control :
+         {&hud.Button_Inventory, &hud.Button_Pause, &hud.Button_Flashlight, &hud.Indicator_BlueLight,
+          &hud.Button_Hit, &hud.UseButton, &hud.Button_Sprint, &hud.Button_Crouch, &hud.Button_Jump,
+          &hud.Panel_Health, &hud.Controller_Joystick}) {
+      if (!*control) continue;
+      const auto box = ScreenBox(**control);
+      const bool apart = ammo.second.x <= box.first.x || box.second.x <= ammo.first.x ||
+                         ammo.second.y <= box.first.y || box.second.y <= ammo.first.y;
+      EXPECT_TRUE(apart) << scene << ": the ammunition panel overlaps " << (*control)->name;
+    }
+    const auto slider = ScreenBox(hud.Slider_Stamina->gameObject);
+    EXPECT_TRUE(ammo.second.y <= slider.first.y || slider.second.y <= ammo.first.y)
+        << scene << ": the stamina bar";
   }
 }
 
