@@ -19,10 +19,13 @@ void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {
       .Field("drag", &Rigidbody::drag)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic);
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
   t.Validate([](const Rigidbody& b, ValidationReport& r) {
     if (!(b.mass > 0)) r.Error(b, fmt::format("mass {} must be greater than 0", b.mass));
     if (b.drag < 0 || b.angularDrag < 0) r.Error(b, "drag and angularDrag must not be negative");
+    if (!(b.maxAngularVelocity > 0))
+      r.Error(b, fmt::format("maxAngularVelocity {} must be greater than 0", b.maxAngularVelocity));
     Vector3 p = b.transform.Position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       r.Error(b, "the object's position is not finite; give it finite numbers");
@@ -60,11 +63,14 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
+  Vector3 capped = velocity;
+  const float speed = glm::length(velocity);
+  if (speed > maxAngularVelocity && maxAngularVelocity > 0) capped *= maxAngularVelocity / speed;
   PhysicsWorld* world = PhysicsWorld::Active();
   if (world && slot_)
-    world->SetAngularVelocity(*this, velocity);
+    world->SetAngularVelocity(*this, capped);
   else
-    angularVelocity_ = velocity;
+    angularVelocity_ = capped;
 }
 
 Vector3 Rigidbody::Position() const {

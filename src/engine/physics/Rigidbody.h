@@ -8,6 +8,9 @@
 //   nothing else.
 // - Forces added with ForceMode::Force or Acceleration act over the next fixed step; Impulse and
 //   VelocityChange change the velocity at once. Kinematic bodies ignore forces.
+// - A body never turns faster than `maxAngularVelocity`, however hard it is spun.
+// - A body is swept through each fixed step, so small fast bodies stop at floors and walls
+//   instead of passing them between two steps.
 #pragma once
 
 #include "engine/base/Math.h"
@@ -26,6 +29,7 @@ class Rigidbody final : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
+  float maxAngularVelocity = 7.0f;  // radians per second
 
   ~Rigidbody() override;
   static void Register(TypeBuilder<Rigidbody>& t);
