@@ -1131,18 +1131,20 @@ struct CapsuleSweep final : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld::Impl* impl;
   const btCollisionObject* self;
   btVector3 direction;
+  int mask;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
 
-  CapsuleSweep(const PhysicsWorld::Impl* i, const btCollisionObject* s, btVector3 dir)
-      : impl(i), self(s), direction(dir) {
+  CapsuleSweep(const PhysicsWorld::Impl* i, const btCollisionObject* s, btVector3 dir, int layers)
+      : impl(i), self(s), direction(dir), mask(layers) {
     m_collisionFilterGroup = kGroupQuery;
     m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ConvexResultCallback::needsCollision(proxy)) return false;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return obj != self && obj->getUserPointer() != nullptr;
+    auto* s = static_cast<const PhysicsSlot*>(obj->getUserPointer());
+    return obj != self && s && (!s->record || LayerIn(mask, *s->record->go));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace
@@ -1174,7 +1176,7 @@ PhysicsWorld::SweepHit PhysicsWorld::SweepCapsule(const CharacterController& sel
   btTransform from(btQuaternion::getIdentity(), ToBt(centre));
   btTransform to(btQuaternion::getIdentity(), ToBt(centre + direction * distance));
   const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
-  CapsuleSweep cb(impl_.get(), own, ToBt(direction));
+  CapsuleSweep cb(impl_.get(), own, ToBt(direction), ~self.excludeLayers.value);
   impl_->world.convexSweepTest(&capsule, from, to, cb, 0);
   if (!cb.collider) return out;
   out.hit = true;
@@ -1194,7 +1196,7 @@ void PhysicsWorld::CapsulePenetrations(const CharacterController& self, const Ve
   probe.setCollisionShape(&capsule);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
-  ShapeContacts cb(impl_.get(), &probe, own, LayerMask::kAll, false, 0);
+  ShapeContacts cb(impl_.get(), &probe, own, ~self.excludeLayers.value, false, 0);
   impl_->world.contactTest(&probe, cb);
   for (const auto& f : cb.found)
     if (f.distance < 0) out.push_back({FromBt(f.normal), float(-f.distance), f.collider});

@@ -173,7 +173,11 @@ void GameCanvas::Awake() {
 
 void GameCanvas::Update() {
   KeyboardControls();
-  if (isDroppingSomething) return;
+  // Nothing is usable for a moment after a drop, so the dropped item is not taken straight back.
+  if (isDroppingSomething) {
+    SetUsable(nullptr);
+    return;
+  }
   CheckForInteractable();
   if (GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough &&
       IsShown(Panel_ClickToEscape) && Image_ClickToEscape)
@@ -266,6 +270,8 @@ void GameCanvas::Click_Escape() {
 
 // ---- Use button -------------------------------------------------------------------------------------
 
+// The ray passes through trigger volumes (an item's range among them): only a solid collider
+// of the item's own object counts, and only while the player stands in that item's range.
 void GameCanvas::CheckForInteractable() {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
@@ -273,26 +279,31 @@ void GameCanvas::CheckForInteractable() {
                                static_cast<float>(engine::Screen::Height() / 2), 0);
   engine::RaycastHit hit;
   Item_Script* item = nullptr;
-  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0) && hit.gameObject())
+  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0,
+                               engine::QueryTriggerInteraction::Ignore) &&
+      hit.gameObject())
     item = hit.gameObject()->GetComponent<Item_Script>();
+  SetUsable(item && item->playerInRange ? item : nullptr);
+}
+
+void GameCanvas::SetUsable(Item_Script* item) {
   HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
-  if (item) {
-    if (hero) hero->currentInteractable = item;
-    if (UseButton && !UseButton->ActiveSelf()) {
-      UseButton->SetActive(true);
-      PlayUseButtonAnimation();
-    }
-    return;
-  }
-  if (hero) hero->currentInteractable = nullptr;
+  if (hero) hero->currentInteractable = item;
   // A carried box is put down with the use button wherever the player looks, so the button
-  // stays while he carries one; otherwise a touch player could only let go of it while
-  // looking at some other interactable.
-  if (hero && hero->isHoldingBox) return;
-  if (IsShown(UseButton)) {
+  // stays while he carries one.
+  const bool shown = item || (hero && hero->isHoldingBox);
+  if (!UseButton || shown == UseButton->ActiveSelf()) return;
+  if (shown) {
+    UseButton->SetActive(true);
+    PlayUseButtonAnimation();
+  } else {
     StopUseButtonAnimation();
     UseButton->SetActive(false);
   }
+}
+
+bool GameCanvas::UseButtonShown() const {
+  return IsShown(UseButton);
 }
 
 void GameCanvas::PlayUseButtonAnimation() {

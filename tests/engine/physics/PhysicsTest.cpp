@@ -183,6 +183,22 @@ TEST_F(PhysicsWorldTest, DisabledControllerNeitherBlocksNorMovesAndHeightActsAtO
 
 // ---- Queries ----------------------------------------------------------------------------------
 
+TEST_F(PhysicsWorldTest, ExcludedLayersNeitherStopNorTouchTheCapsule) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* aim = Box("AimBox", {2, 1, 0}, {0.4f, 2, 4});
+  aim->layer = 8;
+  Box("Wall", {5, 1.5f, 0}, {0.2f, 3, 10});
+  CharacterController* cc = Player({0, 0.02f, 0});
+  cc->excludeLayers.value = 1 << 8;
+  auto* log = cc->gameObject.AddComponent<Recorder>();
+  Walk(*cc, {3, 0, 0}, 2.0);
+  EXPECT_NEAR(cc->transform.Position().x, 5 - 0.1f - cc->radius, 0.1f) << "through the box, up to the wall";
+  EXPECT_EQ(std::count(log->hits.begin(), log->hits.end(), "AimBox"), 0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), aim) << "rays still meet it";
+}
+
 TEST_F(PhysicsWorldTest, ScreenCentreRayHitsTheFirstColliderWithinReachOnly) {
   Vector3 eye{0, 1.6f, 0};
   Player({0, 0, 0});  // the ray starts inside the player's own capsule

@@ -13,6 +13,7 @@
 #include "game/level/LevelFixture.h"
 #include "game/level/PlayerLevelManager.h"
 #include "game/movement/Camera_Look.h"
+#include "game/movement/UseButtonMobile.h"
 #include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/FlashLight_Script.h"
 #include "game/weapons/Pistol_Script.h"
@@ -271,7 +272,8 @@ TEST_F(UseRay, FindsAnItemWithinThreeUnitsOnTheHitObjectOnly) {
   ASSERT_TRUE(Hero().currentInteractable);
   EXPECT_EQ(Hero().currentInteractable->gameObject.name, "ItemNear");
   EXPECT_TRUE(Shown("UseButton"));
-  EXPECT_GT(engine::LogSink::CountCaptured("Current: ItemNear"), 0);
+  world->Step(30);
+  EXPECT_EQ(engine::LogSink::CountCaptured("Current: ItemNear"), 1) << "logged when it becomes current only";
 
   Only("ItemFar");
   EXPECT_FALSE(Hero().currentInteractable) << "4.1 units away is out of reach";
@@ -309,6 +311,56 @@ TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
 }  // namespace
 
 namespace {
+
+// A key on its own, straight ahead of the camera, with a solid box to aim at and a trigger
+// sphere for its reach; the player stands still at the origin.
+struct ReachCase {
+  const char* name;
+  float keyAt;            // metres ahead of the camera
+  float reachFromCamera;  // where the reach sphere's centre is, metres ahead of the camera
+  float reachRadius;
+  bool usable;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Reach : public Canvas, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(Reach, AnItemIsUsableOnlyAimedAtWithinTheRayAndFromInsideItsReach) {
+  const ReachCase& c = GetParam();
+  engine::InstallPhysics(world->Rt());
+  LevelSetup setup = Level("Mobile");
+  setup.extraObjects.push_back(
+      {{"id", "key"},
+       {"name", "key"},
+       {"position", {0, 1.6f, c.keyAt}},
+       {"components", json::array({{{"type", "BoxCollider"}, {"size", {0.3f, 0.12f, 0.3f}}},
+                                   {{"type", "SphereCollider"},
+                                    {"isTrigger", true},
+                                    {"center", {0, 0, c.reachFromCamera - c.keyAt}},
+                                    {"radius", c.reachRadius}},
+                                   {{"type", "Item_Script"}, {"itemType", "Key"}},
+                                   {{"type", "Key_Script"}, {"KeyID", 4}}})}});
+  Launch(setup);
+  Seconds(0.6);
+  Varkhold::Item_Script* key = Object("key")->GetComponent<Varkhold::Item_Script>();
+  EXPECT_EQ(Hero().currentInteractable.Get() == key, c.usable);
+
+  UseButtonMobile::Press();  // a tap on the use button, shown or not
+  world->Step();
+  EXPECT_EQ(Varkhold::Inventory_Manager::Instance->ItemsInInventory.size(), c.usable ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reach,
+    ::testing::Values(ReachCase{"AimedFromInsideTheReach", 2.5f, 0.5f, 1.5f, true},
+                      // The ray crosses the reach sphere 1.5 m ahead, well within its 3 m.
+                      ReachCase{"LookedAtThroughTheReachFromOutside", 3.5f, 2.2f, 0.7f, false},
+                      ReachCase{"InsideTheReachButBeyondTheRay", 3.5f, 1.0f, 2.5f, false},
+                      ReachCase{"AimedFromOutsideTheReach", 2.5f, 2.5f, 0.4f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FlashCase {
   const char* name;

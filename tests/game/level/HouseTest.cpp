@@ -1,0 +1,144 @@
+// The House played in process through its real components and physics, as a newcomer plays
+// it: the player is put somewhere, looks at something and uses it with the use button or the
+// keyboard, and what he sees (the HUD) and what happens are checked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/app/EngineSetup.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "game/hud/GameCanvas.h"
+#include "game/level/HeroPlayer_Script.h"
+#include "game/level/Inventory_Manager.h"
+#include "game/level/PlayerLevelManager.h"
+#include "game/movement/Camera_Look.h"
+#include "game/movement/UseButtonMobile.h"
+#include "game/weapons/FlashLight_Script.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Vector3;
+using Varkhold::HeroPlayer_Script;
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VARKHOLD_SOURCE_ASSETS) + "/" + relative);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+enum class Scheme { Keyboard, Touch };
+
+std::string SchemeName(Scheme s) {
+  return s == Scheme::Keyboard ? "Keyboard" : "Touch";
+}
+
+// The House alone in a fresh world, in the given control scheme, its opening instruction
+// answered.
+class HousePlay : public ::testing::Test {
+ protected:
+  void Start(Scheme scheme, const std::string& prefs = "") {
+    scheme_ = scheme;
+    engine::LogSink::SetStdout(false);
+    auto build = nlohmann::json::parse(ReadSource("build.json"));
+    build["scenes"] = {"scenes/House.json"};
+    world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
+    if (!prefs.empty()) world->Data().Write("prefs.json", prefs);
+    std::string house = ReadSource("scenes/House.json");
+    if (scheme == Scheme::Touch) {
+      const std::string pc = R"("controllerType": "PcAndConsole")";
+      house.replace(house.find(pc), pc.size(), R"("controllerType": "Mobile")");
+    }
+    world->WriteScene("House", house);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
+      world->WriteTemplate(entry.path().stem().string(),
+                           ReadSource("templates/" + entry.path().filename().string()));
+    engine::InstallEngineSystems(world->Rt());
+    world->Load(0);
+    world->Step();
+    if (auto* levels = PlayerLevelManager::Instance.Get()) levels->CloseInstruction();
+    world->StepSeconds(0.6);  // past the spacing of uses that follows the start
+  }
+  void TearDown() override {
+    world.reset();
+    engine::LogSink::SetStdout(true);
+  }
+
+  engine::GameObject* Object(const std::string& id) const {
+    for (engine::GameObject* go : world->World().Objects())
+      if (go->id == id) return go;
+    return nullptr;
+  }
+  HeroPlayer_Script& Hero() { return *HeroPlayer_Script::Instance; }
+  Varkhold::GameCanvas& Hud() { return *Varkhold::GameCanvas::Instance; }
+
+  // Puts the player's body at `at` and turns the view onto `target`, letting the look settle
+  // and the HUD's ray decide what is usable.
+  void StandAndLookAt(Vector3 at, Vector3 target) {
+    Hero().transform.SetPosition(at);
+    world->Step(2);
+    auto& look = *Varkhold::Camera_Look::Instance;
+    const Vector3 eye = Object("viewTarget")->transform.Position();
+    const Vector3 d = target - eye;
+    look.h = glm::degrees(std::atan2(d.x, d.z));
+    look.v = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    world->StepSeconds(1.0);
+  }
+  void Tap(KeyCode key) {
+    engine::InputFeed::KeyDown(key);
+    world->Step();
+    engine::InputFeed::KeyUp(key);
+    world->Step();
+  }
+  // The use action of the scheme: E, or a tap on the use button (shown or not).
+  void Use() {
+    world->StepSeconds(0.6);
+    if (scheme_ == Scheme::Keyboard) {
+      Tap(KeyCode::E);
+    } else {
+      UseButtonMobile::Press();
+      world->Step();
+    }
+  }
+
+  Scheme scheme_ = Scheme::Keyboard;
+  std::unique_ptr<testing_support::TestWorld> world;
+};
+
+class HouseInBothSchemes : public HousePlay, public ::testing::WithParamInterface<Scheme> {
+ protected:
+  void SetUp() override { Start(GetParam()); }
+};
+
+// ---- Reach ------------------------------------------------------------------------------------
+
+// The torch on the hall table, looked at from 3.5 m away through its reach sphere (which the
+// use ray crosses within its 3 m), then from inside the reach.
+TEST_P(HouseInBothSchemes, TheTorchIsTakenOnlyFromInsideItsReach) {
+  const Vector3 torch = Object("flashlightPickup")->transform.Position() + Vector3(0, 0.09f, 0);
+  StandAndLookAt({-1.62f, 0.94f, 1.75f}, torch);
+  EXPECT_FALSE(Hud().UseButtonShown());
+  EXPECT_FALSE(Hero().currentInteractable);
+  Use();
+  EXPECT_FALSE(Varkhold::FlashLight_Script::Instance->isGrabbed) << "taken from outside its reach";
+
+  StandAndLookAt({0.1f, 0.94f, 1.5f}, torch);
+  EXPECT_TRUE(Hud().UseButtonShown());
+  Use();
+  EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->isGrabbed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HouseInBothSchemes, ::testing::Values(Scheme::Keyboard, Scheme::Touch),
+                         [](const auto& info) { return SchemeName(info.param); });
+
+}  // namespace
