@@ -17,6 +17,7 @@
 #include "game/core/AdEnums.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
+#include "game/hud/KeyboardLabel.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
 #include "game/interaction/Hide_Script.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
   registry.Add<::PlayerLevelManager>("PlayerLevelManager");
   registry.Add<HeroPlayer_Script>("HeroPlayer_Script");
   registry.Add<GameCanvas>("GameCanvas");
+  registry.Add<KeyboardLabel>("KeyboardLabel");
   registry.Add<Camera_Look>("Camera_Look");
   registry.Add<FPS_HandRotator>("FPS_HandRotator");
   registry.Add<FirstPerson_Controller>("FirstPerson_Controller");

@@ -88,6 +88,8 @@ class GameCanvas final : public engine::Component {
   void Hide_Warning();
   void ShowHint(const std::string& text);
   engine::Task ShowHintInTime(std::string text);
+  // The player did what the hint asks: it goes now, or never shows if it is still waiting.
+  void DismissHint(const std::string& text);
 
   // ---- Health and effects ------------------------------------------------------------------
   void UpdateHealth();
@@ -147,8 +149,11 @@ class GameCanvas final : public engine::Component {
 
  private:
   void SetUsable(Item_Script* item);
+  void FollowLevelPanels();
   engine::Text* WarningText() const;
-  void KeyboardControls();
+
+  bool levelPanelUp_ = false;
+  std::string dismissedHint_;
 };
 
 // Shows or hides a HUD object; an unset reference is skipped.

@@ -9,12 +9,15 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/hud/GameCanvas.h"
+#include "game/interaction/Containers.h"
+#include "game/interaction/Note_Script.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
 #include "game/level/PlayerLevelManager.h"
@@ -81,6 +84,11 @@ class HousePlay : public ::testing::Test {
   }
   HeroPlayer_Script& Hero() { return *HeroPlayer_Script::Instance; }
   Varkhold::GameCanvas& Hud() { return *Varkhold::GameCanvas::Instance; }
+  std::string Warning() {
+    return Varkhold::IsShown(Hud().Panel_WarningPanel)
+               ? Object("WarningText")->GetComponent<engine::Text>()->text
+               : "";
+  }
 
   // Puts the player's body at `at` and turns the view onto `target`, letting the look settle
   // and the HUD's ray decide what is usable.
@@ -98,6 +106,14 @@ class HousePlay : public ::testing::Test {
     engine::InputFeed::KeyDown(key);
     world->Step();
     engine::InputFeed::KeyUp(key);
+    world->Step();
+  }
+  void Click(engine::Vector2 at) {
+    engine::InputFeed::MouseMove(at);
+    world->Step();
+    engine::InputFeed::MouseButtonDown(0);
+    world->Step();
+    engine::InputFeed::MouseButtonUp(0);
     world->Step();
   }
   // The use action of the scheme: E, or a tap on the use button (shown or not).
@@ -136,6 +152,83 @@ TEST_P(HouseInBothSchemes, TheTorchIsTakenOnlyFromInsideItsReach) {
   EXPECT_TRUE(Hud().UseButtonShown());
   Use();
   EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->isGrabbed);
+}
+
+// ---- Prompts ----------------------------------------------------------------------------------
+
+struct Label {
+  const char* id;
+  const char* keyboard;
+  const char* touch;
+};
+
+TEST_P(HouseInBothSchemes, EveryPromptNamesItsKeyOrItsButton) {
+  const bool keyboard = GetParam() == Scheme::Keyboard;
+  const Label labels[] = {{"InstructionOkLabel", "OK (E)", "OK"},
+                          {"NextLevelLabel", "NEXT (E)", "NEXT"},
+                          {"UseButtonLabel", "USE (E)", "USE"},
+                          {"Button_HideOutLabel", "LEAVE (E)", "LEAVE"},
+                          {"EscapeLabel", "CLICK TO ESCAPE!", "TAP TO ESCAPE!"},
+                          {"PauseContinueLabel", "CONTINUE (Esc)", "CONTINUE"},
+                          {"InventoryCloseLabel", "CLOSE (Tab)", "CLOSE"}};
+  for (const Label& label : labels) {
+    engine::GameObject* go = Object(label.id);
+    ASSERT_TRUE(go) << label.id;
+    // A label starts when its panel first shows.
+    std::vector<engine::GameObject*> shown;
+    for (engine::Transform* t = go->transform.Parent(); t; t = t->Parent())
+      if (!t->gameObject.ActiveSelf()) shown.push_back(&t->gameObject);
+    for (engine::GameObject* panel : shown) panel->SetActive(true);
+    world->Step();
+    EXPECT_EQ(go->GetComponent<engine::Text>()->text, keyboard ? label.keyboard : label.touch) << label.id;
+    for (engine::GameObject* panel : shown) panel->SetActive(false);
+  }
+
+  Object("note1")->GetComponent<Varkhold::Note_Script>()->Read();
+  const std::string note = Object("Panel_Note_Text")->GetComponent<engine::Text>()->text;
+  EXPECT_NE(note.find(keyboard ? "F switches it on" : "the LIGHT button switches it on"), std::string::npos)
+      << note;
+  Hud().Hide_Note();
+
+  Object("chest")->GetComponent<Varkhold::Chest_Script>()->Lock->SetActive(true);
+  world->Step();
+  EXPECT_EQ(Warning(), keyboard ? "Click (left mouse button) as the needle meets the red mark"
+                                : "Tap the screen as the needle meets the red mark");
+}
+
+TEST_F(HousePlay, TheFlashlightHintGoesOnceFIsPressed) {
+  Start(Scheme::Keyboard);
+  StandAndLookAt({0.1f, 0.94f, 1.5f}, Object("flashlightPickup")->transform.Position());
+  Use();
+  world->StepSeconds(0.5);
+  ASSERT_EQ(Warning(), "Press F for Flashlight!");
+  Tap(KeyCode::F);
+  EXPECT_FALSE(Varkhold::IsShown(Hud().Panel_WarningPanel));
+  world->StepSeconds(4);
+  EXPECT_FALSE(Varkhold::IsShown(Hud().Panel_WarningPanel));
+}
+
+// ---- Pause with the keyboard ------------------------------------------------------------------
+
+TEST_F(HousePlay, EscapePausesAndThePanelsButtonsTakeMouseClicks) {
+  Start(Scheme::Keyboard);
+  Tap(KeyCode::Escape);
+  ASSERT_TRUE(Hud().isPaused);
+  ASSERT_TRUE(Varkhold::IsShown(Hud().Panel_Pause));
+  world->StepSeconds(2.5);  // the panel's buttons pop in one by one, on unscaled time
+  auto at = engine::Input::ResolveUiPoint(*Object("PauseSettings"));
+  ASSERT_TRUE(at);
+  Click(*at);
+  EXPECT_TRUE(Varkhold::IsShown(Hud().Panel_Settings)) << "clicked with the released pointer";
+  Tap(KeyCode::Escape);
+  EXPECT_TRUE(Varkhold::IsShown(Hud().Panel_Pause));
+  world->StepSeconds(2.5);
+  at = engine::Input::ResolveUiPoint(*Object("PauseContinue"));
+  ASSERT_TRUE(at);
+  Click(*at);
+  EXPECT_FALSE(Hud().isPaused);
+  EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HouseInBothSchemes, ::testing::Values(Scheme::Keyboard, Scheme::Touch),
