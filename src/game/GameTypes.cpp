@@ -24,6 +24,7 @@
 #include "game/interaction/Item_Script.h"
 #include "game/interaction/Lock_Manager.h"
 #include "game/interaction/Note_Script.h"
+#include "game/level/CheckpointRestore.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
   registry.Add<AudioManager>("AudioManager");
   registry.Add<SaverScript>("SaverScript");
   registry.Add<GameManager>("GameManager");
+  registry.Add<CheckpointRestore>("CheckpointRestore");
   registry.Add<::LevelCompleteTrigger>("LevelCompleteTrigger");
   registry.Add<::PlayerLevelManager>("PlayerLevelManager");
   registry.Add<HeroPlayer_Script>("HeroPlayer_Script");

@@ -157,9 +157,10 @@ TEST_P(HouseWalkthrough, ReachesTheGateWithEveryLockOnTheWayUndone) {
     EXPECT_GT((*Fields(dump, place, "Hide_Script"))["lastHidingTime"].get<double>(), 0) << place;
   EXPECT_FALSE((*Fields(dump, "Player", "HeroPlayer_Script"))["isHiding"].get<bool>());
 
-  // Out of the house, through the garden to the gate: the second level is complete.
+  // Out of the house, through the garden to the gate: the game ends there.
   EXPECT_EQ((*Fields(dump, "PlayerLevelManager", "PlayerLevelManager"))["currentLevel"], 1);
-  EXPECT_TRUE((*Object(dump, "GameCanvas/CompletePannel"))["active"].get<bool>());
+  EXPECT_TRUE((*Object(dump, "GameCanvas/EndingPanel"))["active"].get<bool>());
+  EXPECT_FALSE((*Object(dump, "GameCanvas/CompletePannel"))["active"].get<bool>());
   ASSERT_TRUE(run.prefs.is_object()) << "no preferences were written";
   EXPECT_EQ(run.prefs["SavingIndex"], 3) << "the highest checkpoint";
 }
@@ -170,29 +171,44 @@ INSTANTIATE_TEST_SUITE_P(Controls, HouseWalkthrough,
                                            Walkthrough{"Touch", "house_touch.txt", "--controller mobile"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// After the last level of the sequence the House loads again and resumes at the checkpoint
-// reached last, with every lock back in place.
-TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckpoint) {
+// Playing on from the ending reloads the House at the checkpoint reached last, with what the
+// way there gave the player: the torch (switched on), the ladder in its spot upstairs, the
+// plank knocked down and the double door open; the locks ahead are in place again.
+TEST(HouseReload, PlayingOnFromTheEndingResumesAtTheHighestCheckpointReadyToPlay) {
   const Walkthrough keyboard{"KeyboardAndMouse", "house_keyboard.txt", "--controller pc"};
   const std::string timeline =
       ReadFile(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/" + keyboard.timeline);
-  const long next = LastFrame(timeline) + 40;  // E answers the level-complete panel
-  const Played run = Play(keyboard, "frame " + std::to_string(next) + " key E down\nframe " +
-                                        std::to_string(next + 2) + " key E up\n");
+  const long end = LastFrame(timeline) + 40;
+  const Played run =
+      Play(keyboard, "frame " + std::to_string(end) + " key E down\nframe " + std::to_string(end + 2) +
+                         " key E up\nframe " + std::to_string(end + 10) +
+                         " click GameCanvas/EndingPanel/EndingRestart\nframe " + std::to_string(end + 200) +
+                         " key W down\nframe " + std::to_string(end + 201) + " key W up\n");
   ASSERT_TRUE(run.dump.is_object()) << "no dump";
 
   const auto first = run.log.find("Current Level Index: 1");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(run.log.find("Current Level Index: 0", first), std::string::npos) << "reloaded at level 0";
   EXPECT_EQ((*Fields(run.dump, "PlayerLevelManager", "PlayerLevelManager"))["currentLevel"], 0);
-  EXPECT_FALSE((*Object(run.dump, "GameCanvas/CompletePannel"))["active"].get<bool>());
+  EXPECT_FALSE((*Object(run.dump, "GameCanvas/EndingPanel"))["active"].get<bool>());
   EXPECT_TRUE((*Fields(run.dump, "ENV/FuseRoom/BalconyDoor/Door", "Door_Script"))["isLocked"].get<bool>());
 
   const json& at = (*Object(run.dump, "Player"))["position"];
   const json& checkpoint = (*Object(run.dump, "checkpoint3"))["position"];
-  EXPECT_NEAR(at[0].get<double>(), checkpoint[0].get<double>(), 0.05);
-  EXPECT_NEAR(at[2].get<double>(), checkpoint[2].get<double>(), 0.05);
+  EXPECT_NEAR(at[0].get<double>(), checkpoint[0].get<double>(), 0.3);
+  EXPECT_NEAR(at[2].get<double>(), checkpoint[2].get<double>(), 0.3);
   EXPECT_EQ(run.prefs["SavingIndex"], 3);
+
+  const json* torch = Fields(run.dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script");
+  ASSERT_TRUE(torch);
+  EXPECT_TRUE((*torch)["isGrabbed"].get<bool>());
+  EXPECT_TRUE((*torch)["isOn"].get<bool>());
+  EXPECT_EQ(Fields(run.dump, "Ladder", "Ladder_Script"), nullptr)
+      << "set up at the root, as the walk left it";
+  EXPECT_NEAR((*Object(run.dump, "Ladder"))["position"][1].get<double>(), 1.47, 0.01);
+  EXPECT_EQ(Object(run.dump, "ENV/FuseRoom/Plank"), nullptr);
+  EXPECT_TRUE(
+      (*Fields(run.dump, "ENV/LivingRoom/StairwellDoubleDoor/Left", "Door_Script1"))["isOpened"].get<bool>());
 }
 
 }  // namespace

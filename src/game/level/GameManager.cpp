@@ -9,6 +9,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/GameCanvas.h"
+#include "game/level/CheckpointRestore.h"
 #include "game/level/HeroPlayer_Script.h"
 
 namespace Varkhold {
@@ -104,6 +105,7 @@ void GameManager::PlaceAtCheckpoint() {
     for (const auto& area : SavingAreas) {
       if (!area || area->SavingIndex != saved) continue;
       hero.transform.SetPosition(area->transform.Position());
+      if (auto* restore = area->GetComponent<CheckpointRestore>()) restore->Resume();
       break;
     }
   }

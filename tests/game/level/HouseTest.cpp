@@ -14,9 +14,12 @@
 #include "engine/Engine.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
+#include "game/interaction/Door_Script.h"
+#include "game/interaction/Hide_Script.h"
 #include "game/interaction/Note_Script.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -49,13 +52,13 @@ std::string SchemeName(Scheme s) {
 // answered.
 class HousePlay : public ::testing::Test {
  protected:
-  void Start(Scheme scheme, const std::string& prefs = "") {
+  // `checkpoint`: the rank saved by an earlier launch, or -1 for none.
+  void Start(Scheme scheme, int checkpoint = -1) {
     scheme_ = scheme;
     engine::LogSink::SetStdout(false);
     auto build = nlohmann::json::parse(ReadSource("build.json"));
     build["scenes"] = {"scenes/House.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
-    if (!prefs.empty()) world->Data().Write("prefs.json", prefs);
     std::string house = ReadSource("scenes/House.json");
     if (scheme == Scheme::Touch) {
       const std::string pc = R"("controllerType": "PcAndConsole")";
@@ -67,6 +70,7 @@ class HousePlay : public ::testing::Test {
       world->WriteTemplate(entry.path().stem().string(),
                            ReadSource("templates/" + entry.path().filename().string()));
     engine::InstallEngineSystems(world->Rt());
+    if (checkpoint >= 0) engine::Prefs::SetInt("SavingIndex", checkpoint);
     world->Load(0);
     world->Step();
     if (auto* levels = PlayerLevelManager::Instance.Get()) levels->CloseInstruction();
@@ -229,6 +233,84 @@ TEST_F(HousePlay, EscapePausesAndThePanelsButtonsTakeMouseClicks) {
   EXPECT_FALSE(Hud().isPaused);
   EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
   EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+// ---- Resuming at a checkpoint ------------------------------------------------------------------
+
+struct Resume {
+  int checkpoint;
+  bool upstairs;  // the ladder must stand in its spot
+  bool pastThePlank;
+};
+
+class HouseResumed : public HousePlay, public ::testing::WithParamInterface<std::tuple<Resume, Scheme>> {};
+
+TEST_P(HouseResumed, EveryCheckpointIsAPlayableStart) {
+  const auto& [at, scheme] = GetParam();
+  Start(scheme, at.checkpoint);
+  world->StepSeconds(2.5);
+  const std::string checkpoint = "checkpoint" + std::to_string(at.checkpoint);
+  const Vector3 placed = Hero().transform.Position();
+  const Vector3 saved = Object(checkpoint)->transform.Position();
+  EXPECT_NEAR(placed.x, saved.x, 0.3f) << "a door swinging open may nudge him";
+  EXPECT_NEAR(placed.z, saved.z, 0.3f);
+
+  auto& torch = *Varkhold::FlashLight_Script::Instance;
+  EXPECT_TRUE(torch.isGrabbed) << "the torch comes with him";
+  ASSERT_TRUE(torch.Beam());
+  EXPECT_TRUE(torch.Beam()->IsEnabled()) << "switched on, as he had it";
+  EXPECT_EQ(Object("flashlightPickup"), nullptr);
+  if (scheme == Scheme::Touch) {
+    EXPECT_TRUE(Varkhold::IsShown(Hud().Button_Flashlight)) << "the blue-light button";
+  }
+
+  engine::GameObject* ladder = Object("ladder");
+  ASSERT_TRUE(ladder);
+  EXPECT_EQ(ladder->GetComponent<Varkhold::Ladder_Script>() == nullptr, at.upstairs);
+  EXPECT_EQ(Object("ladderPutPoint") == nullptr, at.upstairs);
+  if (at.upstairs) {
+    EXPECT_NEAR(ladder->transform.Position().y, 1.471f, 0.01f) << "standing in its spot";
+  }
+  EXPECT_EQ(Object("plank") == nullptr, at.pastThePlank);
+  const bool doorOpen = at.checkpoint >= 1;
+  for (auto* leaf : Object("doubleDoor")->GetComponentsInChildren<Varkhold::Door_Script1>())
+    EXPECT_EQ(leaf->isOpened, doorOpen) << leaf->gameObject.name;
+  EXPECT_FALSE(Hud().UseButtonShown() && !Hero().currentInteractable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checkpoints, HouseResumed,
+                         ::testing::Combine(::testing::Values(Resume{0, false, false},
+                                                              Resume{1, false, false}, Resume{2, true, false},
+                                                              Resume{3, true, true}),
+                                            ::testing::Values(Scheme::Keyboard, Scheme::Touch)),
+                         [](const auto& info) {
+                           return "Checkpoint" + std::to_string(std::get<0>(info.param).checkpoint) +
+                                  SchemeName(std::get<1>(info.param));
+                         });
+
+// ---- The end ------------------------------------------------------------------------------------
+
+TEST_P(HouseInBothSchemes, TheGardenGateEndsTheGameOnAPanelThatSaysSo) {
+  auto& levels = *PlayerLevelManager::Instance;
+  levels.NextLevel();  // out of the house: the garden
+  ASSERT_EQ(levels.currentLevel, 1);
+  levels.CloseInstruction();
+  world->Step();
+  Hero().transform.SetPosition(Object("exitGarden")->transform.Position());
+  world->StepSeconds(0.5);
+  EXPECT_TRUE(levels.EndingShown());
+  EXPECT_FALSE(levels.CompletePannel->ActiveSelf()) << "no next level after the last";
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(Varkhold::IsShown(Hud().Panel_GameUI));
+  EXPECT_FALSE(Hero().firstPersonController->IsEnabled());
+  if (GetParam() == Scheme::Keyboard) {
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Confined) << "its buttons are clicked";
+    Tap(KeyCode::E);
+    Tap(KeyCode::Escape);
+    EXPECT_TRUE(levels.EndingShown());
+    EXPECT_FALSE(Hud().isPaused);
+  }
+  EXPECT_EQ(levels.currentLevel, 1) << "nothing reloads into the middle of the house";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HouseInBothSchemes, ::testing::Values(Scheme::Keyboard, Scheme::Touch),
