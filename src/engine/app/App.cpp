@@ -1,11 +1,10 @@
 #include "engine/app/App.h"
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/app/Dump.h"
 #include "engine/app/EngineSetup.h"
@@ -13,13 +12,16 @@
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/prefs/AtomicFile.h"
+#include "engine/render/Overlay2D.h"
 
 namespace engine {
 
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-void OnSignal(int) { interrupted = 1; }
+void OnSignal(int) {
+  interrupted = 1;
+}
 
 class InterruptWatch final : public System {
  public:
@@ -58,12 +60,24 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   app.add_option("--at-frame", options.screenshotFrame, "The frame --screenshot captures");
   app.add_option("--input", options.inputFile, "Play a scripted input timeline from FILE");
   app.add_flag("--offline", options.offline, "Run as if the device had no network");
-  app.add_option("--ads-profile", options.adsProfile, "Ad networks' fill, latency and revenue profile (JSON)");
-  app.add_option("--remote-config", options.remoteConfigFile, "Remote configuration served to the game (JSON)");
+  app.add_option("--ads-profile", options.adsProfile,
+                 "Ad networks' fill, latency and revenue profile (JSON)");
+  app.add_option("--remote-config", options.remoteConfigFile,
+                 "Remote configuration served to the game (JSON)");
   app.add_flag("--analytics-unavailable", options.analyticsUnavailable,
                "Make the analytics dependency check fail");
   app.add_option("--controller", options.controller, "Override the scene's controller type")
       ->check(CLI::IsMember({"mobile", "pc"}));
+  std::string windowSize;
+  app.add_option("--window", windowSize, "Size of the window (and of the screen headless), WIDTHxHEIGHT")
+      ->check([](const std::string& text) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+          return "expected WIDTHxHEIGHT, for example 1280x720";
+        if (w < 64 || h < 64 || w > 8192 || h > 8192) return "each side must be 64 to 8192 pixels";
+        return "";
+      });
 
   try {
     app.parse(argc, argv);
@@ -71,6 +85,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     return app.exit(e);
   }
 
+  if (!windowSize.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::sscanf(windowSize.c_str(), "%d%c%d", &w, &x, &h);
+    Screen::SetSize(w, h);
+  }
   if (hooks.registerTypes) hooks.registerTypes();
 
   if (listTypes) {
@@ -82,8 +102,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   RuntimeConfig config;
   config.assetsDir = assetsDir;
   config.dataDir = dataDir;
-  if (*seedOption) config.seed = seed;
-  else config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (*seedOption)
+    config.seed = seed;
+  else
+    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.headless = headless;
   if (fixedDt > 0) config.fixedFrameTime = fixedDt;
   config.app = options;
