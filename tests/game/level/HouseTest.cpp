@@ -15,7 +15,12 @@
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Overlay2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
@@ -233,6 +238,51 @@ TEST_F(HousePlay, EscapePausesAndThePanelsButtonsTakeMouseClicks) {
   EXPECT_FALSE(Hud().isPaused);
   EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
   EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+// ---- The inventory ------------------------------------------------------------------------------
+
+// Each carried thing shows in the middle of the open inventory: in front of the camera's near
+// plane, a good size on screen, lit, and not behind the panel's backdrop.
+TEST_P(HouseInBothSchemes, TheOpenInventoryShowsTheSelectedItemLitInTheMiddle) {
+  for (const char* id : {"medkit", "key1"}) {
+    SCOPED_TRACE(id);
+    engine::GameObject* item = Object(id);
+    Varkhold::Inventory_Manager::Instance->Add_Item(*item);
+    Hud().Click_Inventory();
+    if (std::string(id) == "key1") Varkhold::Inventory_Manager::Instance->Go_Right();
+    world->Step(2);
+    ASSERT_TRUE(Varkhold::Inventory_Manager::IsOpen());
+    ASSERT_TRUE(item->ActiveInHierarchy());
+
+    const engine::Camera& camera = *engine::Camera::Main();
+    Vector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (auto* part : item->GetComponentsInChildren<engine::MeshRenderer>())
+      for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+          for (float z : {-0.5f, 0.5f}) {
+            const Vector3 p = camera.WorldToScreenPoint(part->transform.TransformPoint({x, y, z}));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+          }
+    EXPECT_GT(low.z, camera.nearClipPlane) << "nothing of it is cut by the near plane";
+    const float w = static_cast<float>(engine::Screen::Width()),
+                h = static_cast<float>(engine::Screen::Height());
+    EXPECT_GT(std::max(high.x - low.x, high.y - low.y), 0.07f * h) << "too small to make out";
+    EXPECT_LT(high.y - low.y, 0.3f * h) << "bigger than the space between the name and the buttons";
+    EXPECT_NEAR((low.x + high.x) / 2, w / 2, 0.05f * w) << "in the middle";
+    EXPECT_NEAR((low.y + high.y) / 2, h / 2, 0.08f * h);
+
+    bool lit = false;
+    for (auto* light : world->World().FindObjectsOfType<engine::Light>())
+      lit |= light->IsEnabled() && light->type == engine::LightType::Point &&
+             glm::distance(light->transform.Position(), item->transform.Position()) < light->range;
+    EXPECT_TRUE(lit) << "a light reaches it";
+    EXPECT_LT(Object("Panel_Inventory")->GetComponent<engine::Image>()->color.a, 0.2f)
+        << "the panel's backdrop would hide it";
+    Hud().Click_Inventory();
+    world->Step(2);
+  }
 }
 
 // ---- Resuming at a checkpoint ------------------------------------------------------------------
