@@ -56,7 +56,9 @@ void Camera_Look::Start() {
 void Camera_Look::Initialize() {
   const engine::Vector3 angles = transform.EulerAngles();
   h = angles.y;
-  v = angles.x;
+  // Angles read back in 0..360: a camera tilted up by 16.7 reads 343.3, which the pitch limits
+  // would clamp to the lowest look down. The pitch is a signed angle.
+  v = angles.x > 180 ? angles.x - 360 : angles.x;
   cameraTransform = &transform;
   camera = GetComponent<engine::Camera>();
 }

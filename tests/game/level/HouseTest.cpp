@@ -240,6 +240,85 @@ TEST_F(HousePlay, EscapePausesAndThePanelsButtonsTakeMouseClicks) {
   EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
+// ---- Geometry ---------------------------------------------------------------------------------
+
+// Two boxes whose faces lie in one plane, facing the same way and overlapping, fight for the
+// depth buffer: the picture shows a cross-hatch of both. A door's frame stands in the opening
+// the walls leave, whose ends and lintel-side undersides it must not share.
+TEST_F(HousePlay, DoorFramesShareNoFaceWithTheWalls) {
+  Start(Scheme::Keyboard);
+  struct Box {
+    std::string name;
+    Vector3 low, high;
+    bool frame;
+  };
+  auto under = [](const engine::GameObject& go, std::initializer_list<const char*> ids) {
+    for (const engine::Transform* t = go.transform.Parent(); t; t = t->Parent())
+      for (const char* id : ids)
+        if (t->gameObject.id == id) return true;
+    return false;
+  };
+  auto walled = [&](const engine::GameObject& go) { return under(go, {"groundWalls", "upperWalls"}); };
+  std::vector<Box> boxes, floors;
+  for (auto* r : world->World().FindObjectsOfType<engine::MeshRenderer>()) {
+    if (r->mesh != engine::PrimitiveType::Cube) continue;
+    const std::string& name = r->gameObject.name;
+    const bool frame = name == "JambL" || name == "JambR" || name == "Lintel";
+    const bool floor = under(r->gameObject, {"floors"});
+    if (!frame && !floor && !walled(r->gameObject)) continue;
+    const glm::mat3 turn = glm::mat3_cast(r->transform.Rotation());
+    bool square = true;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        square &= std::abs(turn[i][j]) < 1e-3f || std::abs(std::abs(turn[i][j]) - 1) < 1e-3f;
+    if (!square) continue;
+    Vector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) {
+          const Vector3 p = r->transform.TransformPoint({x, y, z});
+          low = glm::min(low, p);
+          high = glm::max(high, p);
+        }
+    if (floor)
+      floors.push_back({name, low, high, false});
+    else
+      boxes.push_back({r->transform.Parent()->gameObject.name + "/" + name, low, high, frame});
+  }
+  ASSERT_GT(boxes.size(), 100u);
+  int fights = 0;
+  for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t b = a + 1; b < boxes.size(); ++b)
+      for (int axis = 0; axis < 3; ++axis)
+        if (boxes[a].frame != boxes[b].frame)
+          for (int side = 0; side < 2; ++side) {
+            const float fa = side ? boxes[a].high[axis] : boxes[a].low[axis];
+            const float fb = side ? boxes[b].high[axis] : boxes[b].low[axis];
+            if (std::abs(fa - fb) > 1e-4f) continue;
+            // The faces' extents on the two other axes must overlap with some area.
+            float area = 1;
+            for (int other = 0; other < 3; ++other) {
+              if (other == axis) continue;
+              area *= std::max(0.0f, std::min(boxes[a].high[other], boxes[b].high[other]) -
+                                         std::max(boxes[a].low[other], boxes[b].low[other]));
+            }
+            if (area < 1e-4f) continue;
+            // A face lying on a floor (or the ground under the house) is never seen.
+            Vector3 outside =
+                (glm::max(boxes[a].low, boxes[b].low) + glm::min(boxes[a].high, boxes[b].high)) / 2.0f;
+            outside[axis] = fa + (side ? 0.03f : -0.03f);
+            bool hidden = false;
+            for (const Box& f : floors)
+              hidden |=
+                  glm::all(glm::greaterThan(outside, f.low)) && glm::all(glm::lessThan(outside, f.high));
+            if (hidden) continue;
+            ++fights;
+            ADD_FAILURE() << boxes[a].name << " and " << boxes[b].name << " share a face (axis " << axis
+                          << ")";
+          }
+  EXPECT_EQ(fights, 0);
+}
+
 // ---- The inventory ------------------------------------------------------------------------------
 
 // Each carried thing shows in the middle of the open inventory: in front of the camera's near
