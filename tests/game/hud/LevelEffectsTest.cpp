@@ -21,6 +21,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/PlayerLevelManager.h"
+#include "game/movement/Camera_Look.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -142,6 +143,18 @@ TEST_P(LevelEffects, ThePauseButtonTakesATapRightAfterAHitOrAHeal) {
     Seconds(1.2);
     hero.isCaughtByEnemy = false;
   }
+}
+
+// What PC players expect of a mouse: a fraction of a degree for each pixel it moves, at the
+// settings' sensitivity of 1.
+TEST_P(LevelEffects, APixelOfMouseMotionTurnsTheViewAFractionOfADegree) {
+  auto& look = *Varkhold::Camera_Look::Instance;
+  const float before = look.h;
+  engine::InputFeed::MouseDelta({100, 0});
+  rt->Frame(kFrame);
+  const float perPixel = (look.h - before) / 100;
+  EXPECT_GT(perPixel, 0.05f);
+  EXPECT_LT(perPixel, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelEffects, ::testing::Values("House", "TestLevel"));
