@@ -13,7 +13,9 @@ namespace {
 class Mover final : public Component {
  public:
   float speed = 1;
-  void Update() override { transform.SetLocalPosition(transform.LocalPosition() + Vector3{0, 0, speed * 0.001f}); }
+  void Update() override {
+    transform.SetLocalPosition(transform.LocalPosition() + Vector3{0, 0, speed * 0.001f});
+  }
 };
 
 class Follower final : public Component {

@@ -1,23 +1,30 @@
-// Rendering cost of a furnished room: 200 objects lit by 16 point and spot lights in a 1280x720
-// window, against an empty frame of the same window. Needs a display (run under
-// xvfb-run -a -s "-screen 0 1280x720x24" for the software driver).
+// Rendering cost of a furnished room: 200 textured objects lit by 16 point and spot lights in a
+// 1280x720 window at the default quality level (its shadows, normal maps and post pass), against
+// an empty frame of the same window, and what each of those features costs: the frame with it
+// over the frame without it, measured in alternating runs so a busy machine slows both alike.
+// Needs a display (run under xvfb-run -a -s "-screen 0 1280x720x24" for the software driver).
 #include <benchmark/benchmark.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "RenderBenchSupport.h"
 #include "engine/app/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace {
 
 using namespace engine;
+using namespace render_bench;
 
 struct BenchFolders {
   BenchFolders() {
@@ -50,7 +57,10 @@ void BuildRoom(World& world, GameObject& root) {
       tile->transform.SetParent(&root.transform);
       tile->transform.SetPosition({x * 5.0f - 12.5f, 0, z * 5.0f - 8.5f});
       tile->transform.SetLocalScale({0.5f, 1, 0.5f});
-      tile->AddComponent<MeshRenderer>()->mesh = PrimitiveType::Plane;
+      auto* floor = tile->AddComponent<MeshRenderer>();
+      floor->mesh = PrimitiveType::Plane;
+      floor->material().texture = floor->material().normalMap = "floorboards";
+      floor->material().tileSize = 2;
     }
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> spread(-12, 12), tint(0.3f, 1);
@@ -62,6 +72,9 @@ void BuildRoom(World& world, GameObject& root) {
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = shapes[i % 4];
     r->material().color = {tint(rng), tint(rng), tint(rng), 1};
+    static const char* surfaces[] = {"roughwood", "metal", "fabric", "plaster"};
+    r->material().texture = r->material().normalMap = surfaces[i % 4];
+    r->material().tileSize = 0.5f;
     if (i % 25 == 0) {
       r->material().EnableKeyword("_EMISSION");
       r->material().SetColor("_EmissionColor", {0.2f, 0.6f, 0.2f, 1});
@@ -81,16 +94,9 @@ void BuildRoom(World& world, GameObject& root) {
   }
 }
 
-double MillisecondsPerFrame(GlRenderer& renderer, int frames) {
-  renderer.RenderFrame();
-  renderer.PixelAt(0, 0);  // waits for the GPU
-  auto begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) {
-    renderer.RenderFrame();
-    renderer.PixelAt(0, 0);
-  }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
-}
+}  // namespace
+
+namespace {
 
 void BM_RenderFrame(benchmark::State& state) {
   BenchFolders folders;
@@ -113,21 +119,58 @@ void BM_RenderFrame(benchmark::State& state) {
   room->SetActive(true);
   renderer->RenderFrame();
 
-  double total = 0;
-  for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
-    renderer->RenderFrame();
-    renderer->PixelAt(0, 0);
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  }
-  double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  state.counters["ms_per_frame"] = ms;
-  state.counters["fps"] = 1000.0 / ms;
+  TimeFrames(state, *renderer);
   state.counters["empty_ms"] = emptyMs;
-  state.counters["ratio_to_empty"] = ms / emptyMs;
-  state.counters["draw_calls"] = renderer->LastFrame().drawCalls;
-  state.counters["lights"] = renderer->LastFrame().lights;
+  state.counters["ratio_to_empty"] = state.counters["ms_per_frame"] / emptyMs;
+  ReportFeatureCosts(state, *renderer);
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Real time: the software driver draws on threads of its own, so the benchmark's thread is idle.
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Making every surface and cookie the House uses, as one run of the game does once, against
+// reading the same images back from PNG files (what a disk cache would cost).
+void BM_TextureGenerate(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const auto& name : TextureLibrary::GeneratedNames()) {
+      TextureImage albedo, normal;
+      const int size = name == "torch" ? TextureLibrary::kCookieSize : TextureLibrary::kSurfaceSize;
+      TextureLibrary::Generate(name, size, albedo, normal);
+      bytes = albedo.rgba.size();
+      benchmark::DoNotOptimize(normal.rgba.data());
+    }
+  }
+  state.counters["textures"] = static_cast<double>(TextureLibrary::GeneratedNames().size());
+  state.counters["albedo_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TextureGenerate)->Unit(benchmark::kMillisecond);
+
+void BM_TexturePngDecode(benchmark::State& state) {
+  BenchFolders folders;
+  std::vector<std::filesystem::path> files;
+  for (const auto& name : TextureLibrary::GeneratedNames()) {
+    TextureImage albedo, normal;
+    const int size = name == "torch" ? TextureLibrary::kCookieSize : TextureLibrary::kSurfaceSize;
+    TextureLibrary::Generate(name, size, albedo, normal);
+    for (const auto* image : {&albedo, &normal}) {
+      files.push_back(folders.root / (name + std::to_string(files.size()) + ".png"));
+      stbi_write_png(files.back().string().c_str(), image->width, image->height, 4, image->rgba.data(),
+                     image->width * 4);
+    }
+  }
+  for (auto _ : state)
+    for (const auto& file : files) {
+      int w = 0, h = 0, n = 0;
+      stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+      benchmark::DoNotOptimize(pixels);
+      stbi_image_free(pixels);
+    }
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_TexturePngDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

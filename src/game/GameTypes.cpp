@@ -10,12 +10,24 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
+#include "game/atmosphere/Entrance_Script.h"
 #include "game/atmosphere/Flickable_Object.h"
+#include "game/atmosphere/Horror_Detector.h"
 #include "game/atmosphere/Light_Flicker.h"
+#include "game/atmosphere/Shakable_Object.h"
 #include "game/atmosphere/Thunder_Manager.h"
 #include "game/core/AdEnums.h"
+#include "game/enemies/ArenaRules.h"
+#include "game/enemies/Demon_Script.h"
+#include "game/enemies/Enemy_Spawner_Script.h"
 #include "game/frontend/AudioManager.h"
+#include "game/frontend/Loading.h"
+#include "game/frontend/MainMenu_Canvas.h"
+#include "game/frontend/SettingsScript.h"
+#include "game/frontend/ShowHandOneTime.h"
+#include "game/frontend/SplashManager.h"
 #include "game/hud/GameCanvas.h"
 #include "game/hud/KeyboardLabel.h"
 #include "game/interaction/Containers.h"
@@ -55,6 +67,11 @@ void RegisterGameTypes() {
   registry.Add<MrecShowandhide>("MrecShowandhide");
   registry.Add<Tesk_FirebaseHandler>("Tesk_FirebaseHandler");
   registry.Add<AudioManager>("AudioManager");
+  registry.Add<Loading>("Loading");
+  registry.Add<SplashManager>("SplashManager");
+  registry.Add<MainMenu_Canvas>("MainMenu_Canvas");
+  registry.Add<ShowHandOneTime>("ShowHandOneTime");
+  registry.Add<SettingsScript>("SettingsScript");
   registry.Add<SaverScript>("SaverScript");
   registry.Add<GameManager>("GameManager");
   registry.Add<CheckpointRestore>("CheckpointRestore");
@@ -90,9 +107,16 @@ void RegisterGameTypes() {
   registry.Add<Light_Flicker>("Light_Flicker");
   registry.Add<Thunder_Manager>("Thunder_Manager");
   registry.Add<Empty_Graphics>("Empty_Graphics");
+  registry.Add<Entrance_Script>("Entrance_Script");
+  registry.Add<Horror_Detector>("Horror_Detector");
+  registry.Add<Shakable_Object>("Shakable_Object");
   registry.Add<FlashLight_Script>("FlashLight_Script");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
+  registry.Add<AutopilotRoute>("AutopilotRoute");
+  registry.Add<Demon_Script>("Demon_Script");
+  registry.Add<Enemy_Spawner_Script>("Enemy_Spawner_Script");
+  registry.Add<ArenaRules>("ArenaRules");
 }
 
 }  // namespace Varkhold

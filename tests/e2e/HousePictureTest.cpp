@@ -1,50 +1,24 @@
 // Pictures of the House from the real program in a window (under Xvfb in ./test): a frame at
 // the start, and one after the flashlight has been picked up and switched on in a dark room.
-// The second must show a lit area in the middle of the view and the HUD's blue-light
-// indicator, which only shows while the beam is on. Skipped without a display.
+// The second must show a lit area in the middle of the view, a textured floor in the beam and
+// the HUD's blue-light indicator, which only shows while the beam is on. Skipped without a
+// display.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "Picture.h"
 #include "support/TestWorld.h"
 
+using picture_testing::Load;
+using picture_testing::Picture;
 using testing_support::RunProgram;
 using testing_support::TempDir;
 
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;  // top row first
-
-  // Mean of (r + g + b) / 3 over a box given from the bottom-left, y up.
-  double Mean(int x0, int y0, int w, int h, int channel = -1) const {
-    double sum = 0;
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) {
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
-        sum += channel < 0 ? (p[0] + p[1] + p[2]) / 3.0 : p[channel];
-        ++n;
-      }
-    return n ? sum / n : 0;
-  }
-};
-
-Picture Load(const std::filesystem::path& file) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
-  if (!pixels) return picture;
-  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 4);
-  stbi_image_free(pixels);
-  return picture;
-}
 
 Picture Take(TempDir& dir, const std::string& name, int frame, const std::string& timeline) {
   const auto input = dir.Write(name + ".timeline", timeline);
@@ -110,4 +84,6 @@ TEST(HousePicture, TheFlashlightLightsADarkRoomAndTheHudShowsIt) {
   EXPECT_LT(indicatorBlue(start), 100) << "no indicator before the flashlight is on";
   EXPECT_GT(indicatorBlue(lit), 180) << "the HUD shows the beam is on";
   EXPECT_GT(lit.Mean(cx - 2, cy - 2, 4, 4), 150) << "the crosshair is drawn over the view";
+  // The floor in the beam, right of the table's legs: boards with joints and grain.
+  EXPECT_GT(lit.BlockDetail(cx + 60, 120, 160, 96), 3.0) << "the hall's floor is textured";
 }

@@ -1,114 +1,48 @@
-// The House played from start to exit through the real program, from the scripted timelines
-// beside this file: once with keyboard and mouse, once with the touch controls (joystick, look
-// pad, use button, inventory buttons). The dump at the end and the preferences file show what
-// the walk did to the level.
+// The House played from start to exit through the real program by the autopilot, in both
+// control schemes and on every difficulty, with a few seeds; the reload at the highest
+// checkpoint; a House whose interactables were moved; a route step that cannot be reached. The
+// start of the House is also played from the hand-written timelines beside this file, which
+// drive the input layer frame by frame (keys, mouse, touches on the joystick and the look pad,
+// taps on the HUD's buttons).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <sstream>
 #include <string>
 
-#include "support/TestWorld.h"
+#include "e2e/AutopilotRun.h"
 
 using nlohmann::json;
-using testing_support::RunProgram;
-using testing_support::TempDir;
 
 namespace {
 
-struct Walkthrough {
-  const char* name;
-  const char* timeline;
-  const char* options;
+using e2e::CountComponents;
+using e2e::Field;
+using e2e::Fields;
+using e2e::Object;
+using e2e::Played;
+using e2e::RunGame;
+using e2e::Tail;
+
+struct Walk {
+  const char* controller;
+  int difficulty;
+  int seed;
 };
 
-void PrintTo(const Walkthrough& walk, std::ostream* os) {
-  *os << walk.name;
+void PrintTo(const Walk& walk, std::ostream* os) {
+  *os << walk.controller << " difficulty " << walk.difficulty << " seed " << walk.seed;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+Played Autopilot(const Walk& walk, const std::string& more = "") {
+  return RunGame("--scene House --autopilot --frames 30000 --controller " + std::string(walk.controller) +
+                     " --seed " + std::to_string(walk.seed) + " " + more,
+                 walk.difficulty);
 }
 
-// The last frame a timeline mentions.
-long LastFrame(const std::string& timeline) {
-  long last = 0;
-  std::istringstream in(timeline);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string first;
-    long frame = 0;
-    if (words >> first >> frame && first == "frame") last = std::max(last, frame);
-  }
-  return last;
-}
-
-struct Played {
-  json dump;
-  json prefs;
-  std::string log;
-};
-
-// Plays a timeline of this folder (plus `more` lines) in the House until shortly after its last
-// event, from fresh preferences.
-Played Play(const Walkthrough& walk, const std::string& more = "") {
-  const std::string timeline =
-      ReadFile(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/" + walk.timeline) + more;
-  EXPECT_GT(LastFrame(timeline), 0) << walk.timeline << " is missing or empty";
-  TempDir dir;
-  const auto input = dir.Write("input.txt", timeline);
-  const auto data = dir.Path() / "data";
-  const auto dump = dir.Path() / "dump.json";
-  const auto log = dir.Path() / "log.txt";
-  std::string output;
-  const int code = RunProgram("--headless --scene House --fixed-dt 0.02 --seed 1 --frames " +
-                                  std::to_string(LastFrame(timeline) + 40) + " " + walk.options +
-                                  " --data-dir " + data.string() + " --input " + input.string() + " --dump " +
-                                  dump.string() + " --log " + log.string(),
-                              &output);
-  EXPECT_EQ(code, 0) << output.substr(0, 2000);
-  Played played;
-  std::ifstream dumpIn(dump);
-  played.dump = json::parse(dumpIn, nullptr, false);
-  std::ifstream prefsIn(data / "prefs.json");
-  played.prefs = json::parse(prefsIn, nullptr, false);
-  played.log = ReadFile(log.string());
-  return played;
-}
-
-const json* Object(const json& dump, const std::string& path) {
-  for (const auto& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
-
-const json* Fields(const json& dump, const std::string& path, const std::string& type) {
-  const json* o = Object(dump, path);
-  if (!o) return nullptr;
-  for (const auto& c : (*o)["components"])
-    if (c["type"] == type) return &c["fields"];
-  return nullptr;
-}
-
-int CountComponents(const json& dump, const std::string& type) {
-  int n = 0;
-  for (const auto& o : dump["objects"])
-    for (const auto& c : o["components"]) n += c["type"] == type;
-  return n;
-}
-
-class HouseWalkthrough : public ::testing::TestWithParam<Walkthrough> {};
-
-TEST_P(HouseWalkthrough, ReachesTheGateWithEveryLockOnTheWayUndone) {
-  const Played run = Play(GetParam());
-  const json& dump = run.dump;
-  ASSERT_TRUE(dump.is_object()) << "no dump";
-
+// Everything the route undoes on the way, as the dump at the end shows it.
+void ExpectTheHouseDone(const json& dump) {
   struct Door {
     const char* path;
     const char* type;
@@ -134,12 +68,13 @@ TEST_P(HouseWalkthrough, ReachesTheGateWithEveryLockOnTheWayUndone) {
   EXPECT_NE((*inventory)["ItemsInInventory"][0].get<std::string>().find("MedKit"), std::string::npos);
 
   // The containers on the way were opened and the padlock solved.
-  EXPECT_TRUE((*Fields(dump, "ENV/Pantry/Chest", "Chest_Script"))["isOpened"].get<bool>());
-  EXPECT_FALSE((*Fields(dump, "ENV/Pantry/Chest/Padlock", "Lock_Manager"))["isLocked"].get<bool>());
-  EXPECT_TRUE((*Fields(dump, "ENV/Kitchen/Dresser/Drawer", "Drawer_Script"))["isOpened"].get<bool>());
+  EXPECT_TRUE(Field(dump, "ENV/Pantry/Chest", "Chest_Script", "isOpened") == true);
+  EXPECT_FALSE(Field(dump, "ENV/Pantry/Chest/Padlock", "Lock_Manager", "isLocked") == true);
+  EXPECT_TRUE(Field(dump, "ENV/Kitchen/Dresser/Drawer", "Drawer_Script", "isOpened") == true);
   EXPECT_EQ(Fields(dump, "ENV/LivingRoom/Cabinet", "Cabinet_Script"), nullptr) << "an opened cabinet lets go";
-  EXPECT_TRUE(
-      (*Fields(dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script"))["isGrabbed"].get<bool>());
+  const std::string torch = "Main Camera/FPSHands/Rig/FlashLight";
+  EXPECT_TRUE(Field(dump, torch, "FlashLight_Script", "isGrabbed") == true);
+  EXPECT_TRUE(e2e::Enabled(dump, torch, "Light")) << "the flashlight is on";
 
   // The ladder stands where its put point was, set up for good.
   const json* ladder = Object(dump, "Ladder");
@@ -154,61 +89,188 @@ TEST_P(HouseWalkthrough, ReachesTheGateWithEveryLockOnTheWayUndone) {
   EXPECT_EQ(Object(dump, "ENV/FuseRoom/Plank"), nullptr);
   EXPECT_EQ(Object(dump, "ENV/FuseRoom/Breaker"), nullptr);
   for (const char* place : {"ENV/Bedroom/Bed", "ENV/Bedroom/Wardrobe"})
-    EXPECT_GT((*Fields(dump, place, "Hide_Script"))["lastHidingTime"].get<double>(), 0) << place;
-  EXPECT_FALSE((*Fields(dump, "Player", "HeroPlayer_Script"))["isHiding"].get<bool>());
+    EXPECT_GT(Field(dump, place, "Hide_Script", "lastHidingTime").get<double>(), 0) << place;
+  EXPECT_FALSE(Field(dump, "Player", "HeroPlayer_Script", "isHiding") == true);
 
   // Out of the house, through the garden to the gate: the game ends there.
-  EXPECT_EQ((*Fields(dump, "PlayerLevelManager", "PlayerLevelManager"))["currentLevel"], 1);
-  EXPECT_TRUE((*Object(dump, "GameCanvas/EndingPanel"))["active"].get<bool>());
-  EXPECT_FALSE((*Object(dump, "GameCanvas/CompletePannel"))["active"].get<bool>());
+  EXPECT_EQ(Field(dump, "PlayerLevelManager", "PlayerLevelManager", "currentLevel"), 1);
+  EXPECT_TRUE(e2e::Active(dump, "GameCanvas/EndingPanel"));
+  EXPECT_FALSE(e2e::Active(dump, "GameCanvas/CompletePannel"));
+}
+
+class HouseWalkthrough : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(HouseWalkthrough, TheAutopilotReachesTheGateWithEveryLockOnTheWayUndone) {
+  const Walk walk = GetParam();
+  const Played run = Autopilot(walk);
+  ASSERT_EQ(run.code, 0) << Tail(run.log);
+  ASSERT_TRUE(run.dump.is_object()) << "no dump";
+  ExpectTheHouseDone(run.dump);
+  EXPECT_EQ(Field(run.dump, "GameManager", "GameManager", "Difficulty"), walk.difficulty);
   ASSERT_TRUE(run.prefs.is_object()) << "no preferences were written";
   EXPECT_EQ(run.prefs["SavingIndex"], 3) << "the highest checkpoint";
+
+  const json& report = run.dump["autopilot"];
+  EXPECT_TRUE(report["failure"].is_null()) << report["failure"];
+  EXPECT_EQ(report["stepsDone"], report["routeSteps"]);
+  EXPECT_EQ(report["levelsFinished"], 2);
+  EXPECT_EQ(report["damageTaken"], 0);
+  EXPECT_EQ(report["controls"], std::string(walk.controller) == "pc" ? "keyboard and mouse" : "touch");
+  EXPECT_NE(run.log.find("autopilot: House with " + report["controls"].get<std::string>() + ": " +
+                         std::to_string(report["stepsDone"].get<int>()) + " step(s) done in"),
+            std::string::npos)
+      << Tail(run.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, HouseWalkthrough,
-                         ::testing::Values(Walkthrough{"KeyboardAndMouse", "house_keyboard.txt",
-                                                       "--controller pc"},
-                                           Walkthrough{"Touch", "house_touch.txt", "--controller mobile"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ControlsAndDifficulties, HouseWalkthrough,
+                         ::testing::Values(Walk{"pc", 0, 1}, Walk{"pc", 1, 2}, Walk{"pc", 2, 3},
+                                           Walk{"mobile", 0, 2}, Walk{"mobile", 1, 3}, Walk{"mobile", 2, 1}),
+                         [](const auto& info) {
+                           return std::string(std::string(info.param.controller) == "pc" ? "KeyboardAndMouse"
+                                                                                         : "Touch") +
+                                  "Difficulty" + std::to_string(info.param.difficulty) + "Seed" +
+                                  std::to_string(info.param.seed);
+                         });
 
-// Playing on from the ending reloads the House at the checkpoint reached last, with what the
-// way there gave the player: the torch (switched on), the ladder in its spot upstairs, the
-// plank knocked down and the double door open; the locks ahead are in place again.
+// Playing on from the ending loads the House again at the checkpoint reached last, with every
+// lock ahead back in place and what the way there gave the player given back: the second lap
+// starts at checkpoint 3 with the torch, the ladder standing in its spot upstairs and the
+// plank knocked down, and has the breaker to throw again before the balcony door opens.
 TEST(HouseReload, PlayingOnFromTheEndingResumesAtTheHighestCheckpointReadyToPlay) {
-  const Walkthrough keyboard{"KeyboardAndMouse", "house_keyboard.txt", "--controller pc"};
-  const std::string timeline =
-      ReadFile(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/" + keyboard.timeline);
-  const long end = LastFrame(timeline) + 40;
-  const Played run =
-      Play(keyboard, "frame " + std::to_string(end) + " key E down\nframe " + std::to_string(end + 2) +
-                         " key E up\nframe " + std::to_string(end + 10) +
-                         " click GameCanvas/EndingPanel/EndingRestart\nframe " + std::to_string(end + 200) +
-                         " key W down\nframe " + std::to_string(end + 201) + " key W up\n");
-  ASSERT_TRUE(run.dump.is_object()) << "no dump";
-
+  const Played run = Autopilot({"pc", 1, 1}, "--laps 2");
+  ASSERT_EQ(run.code, 0) << Tail(run.log);
   const auto first = run.log.find("Current Level Index: 1");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(run.log.find("Current Level Index: 0", first), std::string::npos) << "reloaded at level 0";
-  EXPECT_EQ((*Fields(run.dump, "PlayerLevelManager", "PlayerLevelManager"))["currentLevel"], 0);
-  EXPECT_FALSE((*Object(run.dump, "GameCanvas/EndingPanel"))["active"].get<bool>());
-  EXPECT_TRUE((*Fields(run.dump, "ENV/FuseRoom/BalconyDoor/Door", "Door_Script"))["isLocked"].get<bool>());
+  const auto reloaded = run.log.find("Current Level Index: 0", first);
+  ASSERT_NE(reloaded, std::string::npos) << "reloaded at level 0";
+  EXPECT_NE(
+      run.log.find("autopilot: the level starts at checkpoint3; the route goes on from step 25", reloaded),
+      std::string::npos)
+      << Tail(run.log);
 
-  const json& at = (*Object(run.dump, "Player"))["position"];
-  const json& checkpoint = (*Object(run.dump, "checkpoint3"))["position"];
-  EXPECT_NEAR(at[0].get<double>(), checkpoint[0].get<double>(), 0.3);
-  EXPECT_NEAR(at[2].get<double>(), checkpoint[2].get<double>(), 0.3);
+  const json& steps = run.dump["autopilot"]["steps"];
+  const auto breaker = std::find_if(steps.begin(), steps.end(), [](const json& s) {
+    return s["lap"] == 2 && s["step"].get<std::string>().find("use Breaker") != std::string::npos;
+  });
+  ASSERT_NE(breaker, steps.end());
+  EXPECT_FALSE((*breaker)["skipped"].get<bool>()) << "the breaker is back in place after the reload";
+  EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const json& s) { return s["lap"] == 2; }), 3)
+      << "the second lap plays the breaker and the two exits";
+  EXPECT_EQ(run.dump["autopilot"]["restarts"], 1);
   EXPECT_EQ(run.prefs["SavingIndex"], 3);
 
-  const json* torch = Fields(run.dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script");
-  ASSERT_TRUE(torch);
-  EXPECT_TRUE((*torch)["isGrabbed"].get<bool>());
-  EXPECT_TRUE((*torch)["isOn"].get<bool>());
+  EXPECT_TRUE(Field(run.dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script", "isGrabbed") ==
+              true);
   EXPECT_EQ(Fields(run.dump, "Ladder", "Ladder_Script"), nullptr)
-      << "set up at the root, as the walk left it";
+      << "set up at the root, as the first lap left it";
   EXPECT_NEAR((*Object(run.dump, "Ladder"))["position"][1].get<double>(), 1.47, 0.01);
   EXPECT_EQ(Object(run.dump, "ENV/FuseRoom/Plank"), nullptr);
-  EXPECT_TRUE(
-      (*Fields(run.dump, "ENV/LivingRoom/StairwellDoubleDoor/Left", "Door_Script1"))["isOpened"].get<bool>());
+  EXPECT_TRUE(Field(run.dump, "ENV/LivingRoom/StairwellDoubleDoor/Left", "Door_Script1", "isOpened") == true);
+  EXPECT_TRUE(e2e::Active(run.dump, "GameCanvas/EndingPanel"));
 }
+
+// ---- A changed House -----------------------------------------------------------------------
+
+// Runs the autopilot on a copy of the assets whose House was changed by `edit`.
+Played AutopilotOnEditedHouse(const std::function<void(json& objects)>& edit, const std::string& controller) {
+  testing_support::TempDir dir;
+  const auto assets = e2e::CopyAssets(dir);
+  json house = json::parse(e2e::ReadText(assets / "scenes/House.json"));
+  edit(house["objects"]);
+  dir.Write("assets/scenes/House.json", house.dump(1));
+  return RunGame("--assets " + assets.string() +
+                 " --scene House --autopilot --frames 30000 --seed 4 --controller " + controller);
+}
+
+void MoveTo(json& objects, const std::string& id, json position) {
+  json* object = e2e::SceneObject(objects, id);
+  ASSERT_TRUE(object) << id;
+  (*object)["position"] = std::move(position);
+}
+
+TEST(HouseAutopilot, FindsItsWayWhenTheInteractablesHaveMoved) {
+  const Played run = AutopilotOnEditedHouse(
+      [](json& objects) {
+        MoveTo(objects, "flashlightPickup", {2.1, 0.81, 2.1});  // the hall table's other end
+        MoveTo(objects, "note2", {-6.9, 0.485, 5.4});           // along the coffee table
+        MoveTo(objects, "ladder", {5.5, 0.05, 12.9});           // across the garage
+      },
+      "mobile");
+  ASSERT_EQ(run.code, 0) << Tail(run.log);
+  ExpectTheHouseDone(run.dump);
+}
+
+TEST(HouseAutopilot, AStepThatCannotBeReachedFailsNamingTheStepAndWhy) {
+  const Played run = AutopilotOnEditedHouse(
+      [](json& objects) {
+        MoveTo(objects, "note1", {0, 0.8, 60});
+      },
+      "pc");
+  EXPECT_EQ(run.code, 1);
+  const std::string expected = "step 1 \"use Note1\" cannot be done: no way there on the navigation mesh";
+  EXPECT_NE(run.log.find(expected), std::string::npos) << Tail(run.log);
+  const json& report = run.dump["autopilot"];
+  ASSERT_TRUE(report["failure"].is_string());
+  EXPECT_NE(report["failure"].get<std::string>().find(expected), std::string::npos) << report["failure"];
+  EXPECT_EQ(report["stepsDone"], 1) << "the flashlight was taken first";
+}
+
+// ---- The hand-written timelines ------------------------------------------------------------
+
+struct Timeline {
+  const char* name;
+  const char* file;
+  const char* options;
+};
+
+void PrintTo(const Timeline& timeline, std::ostream* os) {
+  *os << timeline.name;
+}
+
+// The last frame a timeline mentions.
+long LastFrame(const std::string& timeline) {
+  long last = 0;
+  std::istringstream in(timeline);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    long frame = 0;
+    if (words >> first >> frame && first == "frame") last = std::max(last, frame);
+  }
+  return last;
+}
+
+class HouseTimeline : public ::testing::TestWithParam<Timeline> {};
+
+TEST_P(HouseTimeline, TheStartOfTheHousePlaysFromItsTimeline) {
+  const Timeline timeline = GetParam();
+  const std::string text =
+      e2e::ReadText(std::string(VARKHOLD_SOURCE_ASSETS) + "/../tests/e2e/" + timeline.file);
+  ASSERT_GT(LastFrame(text), 0) << timeline.file << " is missing or empty";
+  testing_support::TempDir dir;
+  const auto input = dir.Write("input.txt", text);
+  const Played run = RunGame("--scene House --seed 1 --frames " + std::to_string(LastFrame(text) + 40) + " " +
+                             timeline.options + " --input " + input.string());
+  ASSERT_EQ(run.code, 0) << Tail(run.output);
+  const json& dump = run.dump;
+  ASSERT_TRUE(dump.is_object()) << "no dump";
+
+  EXPECT_FALSE(e2e::Active(dump, "GameCanvas/InstructionPanel")) << "the instruction answered";
+  EXPECT_EQ(Object(dump, "ENV/EntranceHall/Flashlight"), nullptr) << "the torch taken";
+  EXPECT_TRUE(Field(dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script", "isGrabbed") == true);
+  EXPECT_FALSE(Field(dump, "ENV/EntranceHall/Note1", "Note_Script", "isReading") == true);
+  EXPECT_FALSE(e2e::Active(dump, "GameCanvas/Panel_Note")) << "the note read and closed";
+  EXPECT_TRUE(Field(dump, "ENV/EntranceHall/LivingRoomDoor/Door", "Door_Script", "isOpened") == true);
+  EXPECT_EQ(Fields(dump, "ENV/LivingRoom/Cabinet", "Cabinet_Script"), nullptr) << "the cabinet opened";
+  const json& carried = Field(dump, "Inventory", "Inventory_Manager", "ItemsInInventory");
+  ASSERT_EQ(carried.size(), 1u);
+  EXPECT_NE(carried[0].get<std::string>().find("MedKit"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HouseTimeline,
+                         ::testing::Values(Timeline{"KeyboardAndMouse", "house_keyboard.txt",
+                                                    "--controller pc"},
+                                           Timeline{"Touch", "house_touch.txt", "--controller mobile"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "support/TestWorld.h"
@@ -26,9 +25,9 @@ int BeatsAfter(const std::string& timeline, const std::string& extra) {
   auto input = dir.Write("input.txt", timeline);
   auto dump = dir.Path() / "dump.json";
   std::string out;
-  int code = RunProgram("--headless --assets " + dir.Path().string() + " --frames 20 --fixed-dt 0.02 --data-dir " +
-                            (dir.Path() / "data").string() + " --input " + input.string() + " --dump " +
-                            dump.string() + " " + extra,
+  int code = RunProgram("--headless --assets " + dir.Path().string() +
+                            " --frames 20 --fixed-dt 0.02 --data-dir " + (dir.Path() / "data").string() +
+                            " --input " + input.string() + " --dump " + dump.string() + " " + extra,
                         &out);
   EXPECT_EQ(code, 0) << out;
   std::ifstream in(dump);

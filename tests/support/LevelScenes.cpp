@@ -201,7 +201,8 @@ json ClipPlayer(std::vector<json> clips) {
   return {{"type", "Animation"}, {"playAutomatically", false}, {"clips", clips}};
 }
 
-json Placed(const std::string& id, std::vector<float> at, json components, json children) {
+json Placed(const std::string& id, std::vector<float> at, std::vector<json> components,
+            std::vector<json> children) {
   json o = {{"id", id}, {"name", id}, {"position", at}, {"components", components}};
   if (!children.empty()) o["children"] = children;
   return o;

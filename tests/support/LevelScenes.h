@@ -52,7 +52,8 @@ using level_testing::json;
 // A clip of `length` seconds turning its object from 0 to 90 degrees about y.
 json Clip(const std::string& name, float length = 1);
 json ClipPlayer(std::vector<json> clips);
-json Placed(const std::string& id, std::vector<float> at, json components, json children = json::array());
+json Placed(const std::string& id, std::vector<float> at, std::vector<json> components,
+            std::vector<json> children = {});
 // The audio manager "audio": door_open, door_close, door_locked, door_unlock, padlock_try,
 // chest_open, cabinet_open, drawer_open, item_grab and hide.
 json SoundsObject();

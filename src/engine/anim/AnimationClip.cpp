@@ -15,10 +15,8 @@ namespace engine {
 namespace {
 
 bool ReadNumber(const nlohmann::json& j, float& out) {
-  if (!j.is_number()) return false;
-  double d = j.get<double>();
-  if (!std::isfinite(d)) return false;
-  out = static_cast<float>(d);
+  if (!j.is_number() || !detail::FloatProblem(j).empty()) return false;
+  out = static_cast<float>(j.get<double>());
   return true;
 }
 
@@ -31,7 +29,8 @@ bool ParseCurve(const nlohmann::json& j, AnimationCurve& curve, std::string& err
     if (!j["path"].is_string()) return error = "/path: expected a string (\"\" for the object itself)", false;
     curve.path = j["path"].get<std::string>();
   }
-  std::string property = j.value("property", "");
+  std::string property =
+      j.contains("property") && j["property"].is_string() ? j["property"].get<std::string>() : "";
   if (property == "position")
     curve.property = AnimationCurve::Property::Position;
   else if (property == "rotation")
@@ -47,7 +46,8 @@ bool ParseCurve(const nlohmann::json& j, AnimationCurve& curve, std::string& err
     Keyframe key;
     if (!k.is_array() || k.size() != 4 || !ReadNumber(k[0], key.time) || !ReadNumber(k[1], key.value.x) ||
         !ReadNumber(k[2], key.value.y) || !ReadNumber(k[3], key.value.z))
-      return error = "/keys/" + std::to_string(i) + ": expected [time, x, y, z] numbers", false;
+      return error = "/keys/" + std::to_string(i) + ": expected [time, x, y, z] numbers (within float range)",
+             false;
     if (!curve.keys.empty() && key.time < curve.keys.back().time)
       return error = "/keys/" + std::to_string(i) + ": keys must be in time order", false;
     curve.keys.push_back(key);
@@ -133,7 +133,7 @@ AnimationClip AnimationClip::Parse(const nlohmann::json& j, std::string_view fal
   }
   float length = lastKey;
   if (j.contains("length") && (!ReadNumber(j["length"], length) || length < 0))
-    return error = "/length: expected a number of seconds (0 or more)", AnimationClip{};
+    return error = "/length: expected a number of seconds (0 or more, within float range)", AnimationClip{};
   return Create(std::move(name), length, wrap, std::move(curves));
 }
 

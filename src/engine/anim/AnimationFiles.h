@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
+#include "engine/content/FieldCodec.h"
 
 namespace engine {
 
@@ -25,6 +26,10 @@ Asset FindAnimationFile(std::string_view name, const char* suffix, const char* k
                         Parse parse, std::string& error) {
   static std::mutex mutex;
   static std::map<std::string, Asset, std::less<>> cache;
+  if (std::string why = AssetNameProblem(name); !why.empty()) {
+    error = std::string(kind) + " \"" + std::string(name) + "\" " + why;
+    return {};
+  }
   std::filesystem::path file = AnimationsDir() / (std::string(name) + suffix);
   std::string key = file.lexically_normal().string();
   {

@@ -1,11 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/anim/AnimationFiles.h"
-
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "engine/anim/AnimationFiles.h"
 #include "engine/content/Content.h"
 
 namespace engine {
@@ -25,6 +24,20 @@ bool OnlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, 
   return true;
 }
 
+// A number that fits a float; otherwise `why` says what is wrong with it.
+bool ReadFloat(const nlohmann::json& j, float& out, std::string& why) {
+  if (!j.is_number()) return why = "expected a number", false;
+  if (std::string problem = detail::FloatProblem(j); !problem.empty()) return why = problem, false;
+  out = static_cast<float>(j.get<double>());
+  return true;
+}
+
+// A string value, or "" when absent or of another type (which then fails the caller's check).
+std::string StringOr(const nlohmann::json& j, const char* key, const char* absent) {
+  if (!j.contains(key)) return absent;
+  return j[key].is_string() ? j[key].get<std::string>() : "";
+}
+
 std::string Suggestion(std::string_view name, const std::vector<std::string>& candidates) {
   std::string hint = ClosestName(name, candidates);
   return hint.empty() ? "" : " (did you mean \"" + hint + "\"?)";
@@ -41,12 +54,11 @@ bool ParseParameters(const nlohmann::json& j, AnimatorController::Data& d, std::
     if (!OnlyKeys(p, {"name", "type", "default"}, e)) return error = at + e, false;
     AnimatorParameter param;
     param.name = p["name"].get<std::string>();
-    std::string type = p.value("type", "Float");
+    std::string type = StringOr(p, "type", "Float");
     if (type == "Float") {
       param.type = AnimatorParameterType::Float;
       if (p.contains("default")) {
-        if (!p["default"].is_number()) return error = at + "/default: expected a number", false;
-        param.defaultFloat = p["default"].get<float>();
+        if (!ReadFloat(p["default"], param.defaultFloat, e)) return error = at + "/default: " + e, false;
       }
     } else if (type == "Bool") {
       param.type = AnimatorParameterType::Bool;
@@ -75,7 +87,7 @@ bool ParseStates(const nlohmann::json& j, AnimatorController::Data& d, std::stri
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
       return error = at + ": expected {\"name\", \"clip\", \"speed\", \"loop\"}", false;
     std::string e;
-    if (!OnlyKeys(s, {"name", "clip", "speed", "loop"}, e)) return error = at + e, false;
+    if (!OnlyKeys(s, {"name", "clip", "speed", "speedParameter", "loop"}, e)) return error = at + e, false;
     AnimatorStateInfo state;
     state.name = s["name"].get<std::string>();
     if (s.contains("clip") && !s["clip"].is_null()) {
@@ -86,8 +98,22 @@ bool ParseStates(const nlohmann::json& j, AnimatorController::Data& d, std::stri
       if (!state.clip) return error = at + "/clip" + (s["clip"].is_string() ? ": " : "") + e, false;
     }
     if (s.contains("speed")) {
-      if (!s["speed"].is_number()) return error = at + "/speed: expected a number", false;
-      state.speed = s["speed"].get<float>();
+      if (!ReadFloat(s["speed"], state.speed, e)) return error = at + "/speed: " + e, false;
+    }
+    if (s.contains("speedParameter")) {
+      const auto& name = s["speedParameter"];
+      const AnimatorParameter* param = nullptr;
+      std::vector<std::string> floats;
+      for (const auto& p : d.parameters)
+        if (p.type == AnimatorParameterType::Float) {
+          floats.push_back(p.name);
+          if (name.is_string() && p.name == name.get<std::string>()) param = &p;
+        }
+      if (!param)
+        return error = at + "/speedParameter: expected the name of a Float parameter" +
+                       (name.is_string() ? Suggestion(name.get<std::string>(), floats) : ""),
+               false;
+      state.speedParameter = param->name;
     }
     state.loop = state.clip && state.clip.wrapMode() == WrapMode::Loop;
     if (s.contains("loop")) {
@@ -117,7 +143,7 @@ bool ParseCondition(const nlohmann::json& c, const AnimatorController::Data& d, 
   if (!param)
     return error = "/parameter: no parameter \"" + cond.parameter + "\"" + Suggestion(cond.parameter, names),
            false;
-  std::string mode = c.value("mode", param->type == AnimatorParameterType::Float ? "Greater" : "If");
+  std::string mode = StringOr(c, "mode", param->type == AnimatorParameterType::Float ? "Greater" : "If");
   bool isFloat = param->type == AnimatorParameterType::Float;
   if (mode == "If" || mode == "IfNot") {
     if (isFloat)
@@ -130,8 +156,8 @@ bool ParseCondition(const nlohmann::json& c, const AnimatorController::Data& d, 
     return error = "/mode: expected \"If\", \"IfNot\", \"Greater\" or \"Less\"", false;
   }
   if (c.contains("threshold")) {
-    if (!c["threshold"].is_number()) return error = "/threshold: expected a number", false;
-    cond.threshold = c["threshold"].get<float>();
+    std::string why;
+    if (!ReadFloat(c["threshold"], cond.threshold, why)) return error = "/threshold: " + why, false;
   }
   return true;
 }
@@ -171,9 +197,10 @@ bool ParseTransitions(const nlohmann::json& j, AnimatorController::Data& d, std:
       }
     }
     if (t.contains("exitTime") && !t["exitTime"].is_null()) {
-      if (!t["exitTime"].is_number())
+      float exitTime = 0;
+      if (!ReadFloat(t["exitTime"], exitTime, e))
         return error = at + "/exitTime: expected a normalised time (0..1)", false;
-      tr.exitTime = t["exitTime"].get<float>();
+      tr.exitTime = exitTime;
     }
     if (t.contains("canTransitionToSelf"))
       tr.canTransitionToSelf = t["canTransitionToSelf"].is_boolean() && t["canTransitionToSelf"].get<bool>();
@@ -218,7 +245,8 @@ AnimatorController AnimatorController::Parse(const nlohmann::json& j, std::strin
 }
 
 AnimatorController AnimatorController::Find(std::string_view name, std::string& error) {
-  return FindAnimationFile<AnimatorController>(name, ".controller.json", "animator controller", "controller", &AnimatorController::Parse, error);
+  return FindAnimationFile<AnimatorController>(name, ".controller.json", "animator controller", "controller",
+                                               &AnimatorController::Parse, error);
 }
 
 const std::string& AnimatorController::name() const {

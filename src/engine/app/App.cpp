@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -68,6 +69,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
                "Make the analytics dependency check fail");
   app.add_option("--controller", options.controller, "Override the scene's controller type")
       ->check(CLI::IsMember({"mobile", "pc"}));
+  auto* autopilot =
+      app.add_flag("--autopilot", options.autopilot,
+                   "Let the bot play the scene to its exit with the scene's controls (see README)");
+  app.add_option("--laps", options.autopilotLaps, "With --autopilot: play the scene's level sequence N times")
+      ->needs(autopilot)
+      ->check(CLI::PositiveNumber);
+  app.add_option("--soak", options.soakMinutes,
+                 "With --autopilot: keep playing for MINUTES of game time, then print a health summary")
+      ->needs(autopilot)
+      ->check(CLI::PositiveNumber);
   std::string windowSize;
   app.add_option("--window", windowSize, "Size of the window (and of the screen headless), WIDTHxHEIGHT")
       ->check([](const std::string& text) -> std::string {
@@ -140,7 +151,13 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
   int index = 0;
   if (!scene.empty()) {
     bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
-    index = numeric ? std::stoi(scene) : runtime->content->SceneIndex(scene);
+    if (numeric) {
+      // Too many digits for an int is just another index the build does not have.
+      auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+      if (ec != std::errc() || end != scene.data() + scene.size()) index = -1;
+    } else {
+      index = runtime->content->SceneIndex(scene);
+    }
     if (index < 0 || index >= static_cast<int>(runtime->content->Build().scenes.size())) {
       std::cerr << "--scene: no scene \"" << scene << "\" in the build (assets/build.json lists ";
       for (std::size_t i = 0; i < runtime->content->Build().scenes.size(); ++i)
@@ -157,15 +174,17 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
   runtime->Run(frames);
 
+  nlohmann::json dump = dumpFile.empty() ? nlohmann::json() : DumpWorld(*runtime);
+  const int code = hooks.onFinish ? hooks.onFinish(*runtime, dump) : 0;
   if (!dumpFile.empty()) {
-    std::string error = WriteFileAtomically(dumpFile, DumpWorld(*runtime).dump(2) + "\n");
+    std::string error = WriteFileAtomically(dumpFile, dump.dump(2) + "\n");
     if (!error.empty()) {
       std::cerr << "--dump: " << error << std::endl;
       return 1;
     }
   }
   runtime.reset();
-  return 0;
+  return code;
 }
 
 }  // namespace engine

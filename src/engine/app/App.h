@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -12,6 +13,9 @@ struct AppHooks {
   std::function<void()> registerTypes;
   // Called once the runtime exists and before the first scene loads (adds game-wide systems).
   std::function<void(Runtime&)> onStart;
+  // Called when the main loop has ended, before --dump: may add sections to the dump and
+  // returns the program's exit code (0 when all went well).
+  std::function<int(Runtime&, nlohmann::json& dump)> onFinish;
 };
 
 // Runs the program; returns the process exit code.

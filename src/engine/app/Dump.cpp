@@ -1,7 +1,9 @@
 #include "engine/app/Dump.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/device/Device.h"
 
 namespace engine {
 
@@ -33,12 +35,10 @@ nlohmann::json DumpWorld(const Runtime& runtime) {
                        {"localScale", FieldCodec<Vector3>::Write(t.LocalScale())},
                        {"components", components}});
   }
-  return {{"scene", runtime.scenes.ActiveName()},
-          {"sceneIndex", runtime.scenes.ActiveIndex()},
-          {"frame", runtime.clock.frameCount},
-          {"time", runtime.clock.time},
-          {"timeScale", runtime.clock.timeScale},
-          {"objects", objects}};
+  return {{"scene", runtime.scenes.ActiveName()},  {"sceneIndex", runtime.scenes.ActiveIndex()},
+          {"frame", runtime.clock.frameCount},     {"time", runtime.clock.time},
+          {"timeScale", runtime.clock.timeScale},  {"qualityLevel", QualitySettings::GetQualityLevel()},
+          {"masterVolume", AudioListener::volume}, {"objects", objects}};
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // --dump: every live object (path, id, active flags, transform) with each component's
-// registered fields, as JSON.
+// registered fields, as JSON, beside the run's clock, quality level and master volume.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -29,14 +29,17 @@ namespace engine {
 
 // Program options that engine systems read (set from the command line by the program).
 struct AppOptions {
-  std::string screenshotFile;      // --screenshot FILE
+  std::string screenshotFile;         // --screenshot FILE
   std::int64_t screenshotFrame = -1;  // --at-frame N
-  std::string inputFile;           // --input FILE: scripted input timeline
-  bool offline = false;            // --offline: no network reachability
-  std::string adsProfile;          // --ads-profile FILE
-  std::string remoteConfigFile;    // --remote-config FILE
+  std::string inputFile;              // --input FILE: scripted input timeline
+  bool offline = false;               // --offline: no network reachability
+  std::string adsProfile;             // --ads-profile FILE
+  std::string remoteConfigFile;       // --remote-config FILE
   bool analyticsUnavailable = false;  // --analytics-unavailable
-  std::string controller;          // --controller mobile|pc ("" keeps the scene's)
+  std::string controller;             // --controller mobile|pc ("" keeps the scene's)
+  bool autopilot = false;             // --autopilot: the bot plays the scene
+  int autopilotLaps = 1;              // --laps N
+  double soakMinutes = 0;             // --soak MINUTES (with --autopilot)
 };
 
 struct RuntimeConfig {

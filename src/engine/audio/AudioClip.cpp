@@ -225,6 +225,8 @@ void FieldCodec<AudioClip>::Read(const nlohmann::json& j, AudioClip& v, LoadCont
   }
   if (!j.is_string()) return ctx.Error("expected an audio clip name (string) or null, got " + JsonKind(j));
   std::string name = j.get<std::string>();
+  if (std::string why = AssetNameProblem(name); !why.empty())
+    return ctx.Error("audio clip \"" + name + "\" " + why);
   v = AudioClip::Find(name);
   if (v) return;
   std::string hint = ClosestName(name, AudioClip::KnownNames());

@@ -511,6 +511,20 @@ Buffer Synthesize(std::string_view name) {
     Whoosh(b, rng, 0.0f, 0.25f, 400, 1400, 0.7f);
     Knock(b, rng, 0.22f, 260, 2, 0.04f, 1.0f);
     Thump(b, 0.22f, 70, 0.06f, 0.7f);
+  } else if (name == kDemonStrike2) {
+    sized(0.75f);
+    Voice(b, rng, 0, 0.3f, 140, 110, 700, 900, 1.0f, 0.02f, 0.45f);
+    Whoosh(b, rng, 0.0f, 0.18f, 500, 2200, 0.8f);
+    Whoosh(b, rng, 0.12f, 0.2f, 450, 1800, 0.7f);
+    Knock(b, rng, 0.3f, 220, 2, 0.05f, 1.0f);
+    Burst(b, rng, 0.3f, 1500, 0.001f, 0.04f, 0.6f);
+    Thump(b, 0.3f, 60, 0.08f, 0.8f);
+  } else if (name == kDemonDeath2) {
+    sized(2.6f);
+    Voice(b, rng, 0, 1.2f, 150, 90, 700, 400, 1.0f, 0.03f, 1.0f);
+    Voice(b, rng, 1.1f, 1.2f, 90, 40, 400, 250, 1.0f, 0.1f, 0.7f);
+    Breath(b, rng, 1.8f, 0.7f, 500, 0.4f);
+    Thump(b, 2.2f, 55, 0.15f, 0.7f);
   } else if (name == kDemonKill) {
     sized(1.3f);
     Voice(b, rng, 0, 0.9f, 110, 80, 600, 1100, 1.0f, 0.05f, 0.9f);
@@ -548,6 +562,48 @@ Buffer Synthesize(std::string_view name) {
         float phase = hz * t * (1 + 0.004f * std::sin(kTwoPi * 6 * t));
         return 0.12f * lp(2 * (phase - std::floor(phase)) - 1) * Env(t, 0.01f, 0.9f);
       });
+    }
+  } else if (name == kGlassBreak) {
+    sized(1.6f);
+    Burst(b, rng, 0.0f, 9000, 0.0003f, 0.02f, 1.0f);
+    Knock(b, rng, 0.0f, 1400, 3, 0.02f, 0.6f);
+    // Shards: bright inharmonic pings scattered over the first half second, then a few tinkles.
+    for (int k = 0; k < 26; ++k) {
+      float at = k < 20 ? 0.005f + 0.45f * std::pow(rng.Range(0, 1), 1.6f) : rng.Range(0.5f, 1.2f);
+      Ping(b, at, rng.Range(2400, 7200), rng.Range(0.01f, 0.05f), k < 20 ? rng.Range(0.2f, 0.5f) : 0.12f);
+    }
+    Biquad hp(Biquad::HighPass, 4000, 0.7f);
+    Add(b, 0.0f, 0.5f, [&](float t) { return 0.25f * hp(rng.White()) * Env(t, 0.001f, 0.12f); });
+  } else if (name == kCrash) {
+    sized(2.0f);
+    Thump(b, 0.0f, 52, 0.16f, 1.0f);
+    Burst(b, rng, 0.0f, 700, 0.002f, 0.14f, 1.0f);
+    // Planks and boxes landing one after another, then settling.
+    for (int k = 0; k < 12; ++k) {
+      float at = k < 8 ? 0.02f + 0.08f * k + 0.03f * rng.White() : rng.Range(0.8f, 1.5f);
+      float gain = k < 8 ? 0.9f / (1 + 0.25f * k) : 0.25f;
+      Knock(b, rng, at, rng.Range(250, 900), 5, 0.025f, gain);
+      Thump(b, at, rng.Range(70, 120), 0.05f, gain * 0.6f);
+    }
+  } else if (name == kLowDrone) {
+    // Whole numbers of cycles in the 8 s loop, and a rumble cross-faded over its seam, so it
+    // repeats without a click.
+    const float loop = 8.0f;
+    const int n = Frames(loop), fade = Frames(1.0f);
+    Buffer rumble(n + fade, 0.0f);
+    Biquad lp(Biquad::LowPass, 160, 0.7f);
+    float brown = 0;
+    for (float& x : rumble) {
+      brown = 0.995f * brown + 0.005f * rng.White() * 8;
+      x = lp(brown);
+    }
+    sized(loop);
+    for (int i = 0; i < n; ++i) {
+      float t = T(i), w = std::min(1.0f, static_cast<float>(i) / fade);
+      float hum = std::sin(kTwoPi * 41.25f * t) + 0.8f * std::sin(kTwoPi * 41.375f * t) +
+                  0.5f * std::sin(kTwoPi * 61.875f * t) + 0.25f * std::sin(kTwoPi * 82.5f * t);
+      float low = i < fade ? rumble[i] * w + rumble[n + i] * (1 - w) : rumble[i];
+      b[i] = (0.3f * hum + low) * (0.75f + 0.25f * std::sin(kTwoPi * 2 * t / loop));
     }
   } else if (name == kUiClick) {
     sized(0.09f);
@@ -591,16 +647,15 @@ void Normalize(Buffer& b) {
 const std::vector<std::string_view>& ProceduralClipNames() {
   using namespace clips;
   static const std::vector<std::string_view> names = {
-      kFootstep1,      kFootstep2,  kFootstep3,    kFootstep4,    kJump,          kBreathing,
-      kBreathingHeavy, kHeartbeat,  kPlayerShock1, kPlayerShock2, kPlayerPain,    kPlayerDeath,
-      kHealing,        kHide,       kDoorOpen,     kDoorCreak,    kDoorClose,     kDoorSlam,
-      kDoorLocked,     kDoorUnlock, kPadlockTry,   kChestOpen,    kCabinetOpen,   kDrawerOpen,
-      kKeyPickup,      kItemGrab,   kTaskDone,     kWoodBreak1,   kWoodBreak2,    kFlashlightClick,
-      kUvHum,          kGunshot,    kDryFire,      kReload,       kBatSwing,      kBatHit,
-      kDemonRoar1,     kDemonRoar2, kDemonGrowl,   kDemonPain1,   kDemonPain2,    kDemonDeath,
-      kDemonStrike,    kDemonKill,  kThunder1,     kThunder2,     kObjectsRattle, kScareHit,
-      kUiClick,        kUiNext,     kUiBack,       kUiSwipe,      kUiSelect,      kPageTurn,
-      kPaperClose,     kMusicMenu,  kMusicLevel};
+      kFootstep1,   kFootstep2,       kFootstep3,    kFootstep4,   kJump,        kBreathing,  kBreathingHeavy,
+      kHeartbeat,   kPlayerShock1,    kPlayerShock2, kPlayerPain,  kPlayerDeath, kHealing,    kHide,
+      kDoorOpen,    kDoorCreak,       kDoorClose,    kDoorSlam,    kDoorLocked,  kDoorUnlock, kPadlockTry,
+      kChestOpen,   kCabinetOpen,     kDrawerOpen,   kKeyPickup,   kItemGrab,    kTaskDone,   kWoodBreak1,
+      kWoodBreak2,  kFlashlightClick, kUvHum,        kGunshot,     kDryFire,     kReload,     kBatSwing,
+      kBatHit,      kDemonRoar1,      kDemonRoar2,   kDemonGrowl,  kDemonPain1,  kDemonPain2, kDemonDeath,
+      kDemonStrike, kDemonKill,       kDemonStrike2, kDemonDeath2, kThunder1,    kThunder2,   kObjectsRattle,
+      kScareHit,    kGlassBreak,      kCrash,        kLowDrone,    kUiClick,     kUiNext,     kUiBack,
+      kUiSwipe,     kUiSelect,        kPageTurn,     kPaperClose,  kMusicMenu,   kMusicLevel};
   return names;
 }
 
@@ -615,7 +670,7 @@ std::optional<std::vector<float>> SynthesizeClip(std::string_view name) {
   Normalize(b);
   // A few samples of fade at each end keep the clips click-free; loops are left whole.
   if (name != clips::kMusicMenu && name != clips::kMusicLevel && name != clips::kUvHum &&
-      name != clips::kObjectsRattle) {
+      name != clips::kObjectsRattle && name != clips::kLowDrone) {
     int fade = std::min<int>(64, static_cast<int>(b.size()) / 4);
     for (int i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fade;
   }

@@ -1,10 +1,13 @@
 #include "engine/content/Content.h"
 
+#include <deque>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/content/JsonText.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/time/Scheduler.h"
@@ -46,24 +49,10 @@ bool ReadJsonFile(const std::filesystem::path& file, json& out, ContentError& er
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::string text = buffer.str();
-  try {
-    out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    auto at = what.find("syntax error");
-    error.path = "line " + std::to_string(line) + ", column " + std::to_string(column);
-    error.reason = "malformed JSON: " + (at == std::string::npos ? what : what.substr(at));
+  JsonProblem problem;
+  if (!ParseJsonText(buffer.str(), out, problem)) {
+    error.path = problem.path;
+    error.reason = problem.reason;
     return false;
   }
   return true;
@@ -111,6 +100,10 @@ Content::Content(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsD
         if (scenes[i].contains("name") && scenes[i]["name"].is_string()) entry.name = scenes[i]["name"];
       } else {
         fail("/scenes/" + std::to_string(i), "expected a scene file path");
+        continue;
+      }
+      if (std::string why = AssetNameProblem(entry.path); !why.empty()) {
+        fail("/scenes/" + std::to_string(i), "the scene file \"" + entry.path + "\" " + why);
         continue;
       }
       if (entry.name.empty()) entry.name = std::filesystem::path(entry.path).stem().string();
@@ -172,11 +165,20 @@ bool Content::HasTag(std::string_view tag) const {
 std::shared_ptr<const TemplateAsset> Content::FindTemplate(std::string_view name, ContentError& error) {
   std::lock_guard lock(templatesMutex_);
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (std::string why = AssetNameProblem(name); !why.empty()) {
+    error = {"", "", "template \"" + std::string(name) + "\" " + why};
+    return nullptr;
+  }
   auto file = assetsDir_ / "templates" / (std::string(name) + ".json");
   auto asset = std::make_shared<TemplateAsset>();
   asset->name = std::string(name);
-  if (!std::filesystem::exists(file)) {
-    error = {"", "", "template \"" + std::string(name) + "\" not found (no file " + DisplayPath(file) + ")"};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = {"", "",
+             "template \"" + std::string(name) + "\" not found (" +
+                 (ec ? "cannot look for " + DisplayPath(file) + ": " + ec.message()
+                     : "no file " + DisplayPath(file)) +
+                 ")"};
     return nullptr;
   }
   if (!ReadJsonFile(file, asset->root, error)) return nullptr;
@@ -195,6 +197,18 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",     
                                                        "active",   "persistent", "position", "rotation",
                                                        "scale",    "components", "children", "template",
                                                        "set"};
+
+// Counts one level of object nesting for as long as it lives.
+class DepthLevel {
+ public:
+  explicit DepthLevel(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthLevel() { --depth_; }
+  DepthLevel(const DepthLevel&) = delete;
+  DepthLevel& operator=(const DepthLevel&) = delete;
+
+ private:
+  int& depth_;
+};
 
 class Builder final : public LoadContext, public ValidationReport {
  public:
@@ -242,6 +256,12 @@ class Builder final : public LoadContext, public ValidationReport {
       return nullptr;
     }
     if (j.contains("template")) return BuildInstance(j, parent);
+    if (depth_ >= kMaxObjectDepth) {
+      Error("objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+            " levels here (children within children, through templates too); flatten the hierarchy");
+      return nullptr;
+    }
+    DepthLevel level(depth_);
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (kObjectKeys.count(it.key())) continue;
       Segment seg(*this, it.key());
@@ -254,13 +274,7 @@ class Builder final : public LoadContext, public ValidationReport {
       Error("\"set\" only applies to a template instance (add \"template\")");
     }
     std::string id;
-    if (j.contains("id")) {
-      Segment seg(*this, "id");
-      if (j["id"].is_string())
-        id = j["id"];
-      else
-        Error("expected the id as a string");
-    }
+    if (j.contains("id")) ReadId(j["id"], id);
     std::string name = id.empty() ? "GameObject" : id;
     if (j.contains("name")) {
       Segment seg(*this, "name");
@@ -313,8 +327,13 @@ class Builder final : public LoadContext, public ValidationReport {
   }
 
   // Builds each referenced template once, so its errors surface with the scene that uses it.
+  // A worklist rather than recursion: a chain of templates naming the next one is as long as
+  // the content makes it.
   void ValidateReferencedTemplates(std::set<std::string>& done) {
-    for (const std::string& name : std::set<std::string>(referenced_)) {
+    std::deque<std::string> queue(referenced_.begin(), referenced_.end());
+    while (!queue.empty()) {
+      std::string name = std::move(queue.front());
+      queue.pop_front();
       if (!done.insert(name).second) continue;
       ContentError error;
       auto asset = content_.FindTemplate(name, error);
@@ -327,7 +346,7 @@ class Builder final : public LoadContext, public ValidationReport {
       sub.BuildObject(asset->root, nullptr);
       sub.Bind();
       sub.RunValidators();
-      sub.ValidateReferencedTemplates(done);
+      queue.insert(queue.end(), sub.referenced_.begin(), sub.referenced_.end());
       errors.insert(errors.end(), sub.errors.begin(), sub.errors.end());
       scratch.DiscardStaged(sub.roots);
     }
@@ -370,6 +389,30 @@ class Builder final : public LoadContext, public ValidationReport {
     for (Transform* child : go.transform.Children()) Collect(child->gameObject, out);
   }
 
+  // Reads an id given in the content: a non-empty string without "/", which reaches inside a
+  // template instance. `segment` adds "/id" to the path (a component's id is read at its key).
+  bool ReadId(const json& j, std::string& id, bool segment = true) {
+    std::optional<Segment> seg;
+    if (segment) seg.emplace(*this, "id");
+    if (!j.is_string()) {
+      Error("expected the id as a string");
+      return false;
+    }
+    std::string given = j.get<std::string>();
+    if (given.empty()) {
+      Error("the id is empty; give a name or leave \"id\" out");
+      return false;
+    }
+    if (given.find('/') != std::string::npos) {
+      Error("the id \"" + given +
+            "\" holds \"/\", which reaches inside a template instance (\"inst/local\"); choose an id without "
+            "it");
+      return false;
+    }
+    id = std::move(given);
+    return true;
+  }
+
   void RegisterId(const std::string& id, GameObject* go, Component* component) {
     if (!scope_->ids.emplace(id, Entry{go, component}).second)
       Error("the id \"" + id + "\" is used twice here; ids must be unique");
@@ -391,8 +434,8 @@ class Builder final : public LoadContext, public ValidationReport {
     if (j.contains("layer")) {
       Segment seg(*this, "layer");
       const json& l = j["layer"];
-      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-        go.layer = l.get<int>();
+      if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32) {
+        go.layer = static_cast<int>(l.get<long long>());
       } else if (l.is_string() && content_.LayerIndex(l.get<std::string>()) >= 0) {
         go.layer = content_.LayerIndex(l.get<std::string>());
       } else {
@@ -464,10 +507,8 @@ class Builder final : public LoadContext, public ValidationReport {
         if (key == "type") continue;
         Segment field(*this, key);
         if (key == "id") {
-          if (it.value().is_string())
-            RegisterId(it.value().get<std::string>(), &go, component);
-          else
-            Error("expected the id as a string");
+          std::string id;
+          if (ReadId(it.value(), id, false)) RegisterId(id, &go, component);
           continue;
         }
         if (key == "enabled") {
@@ -476,8 +517,22 @@ class Builder final : public LoadContext, public ValidationReport {
           component->SetEnabled(enabled);
           continue;
         }
+        // A field named like one of the keys above ("type") can only be written in this block.
+        if (key == "fields" && !info->FindField(key)) {
+          ReadFieldBlock(*info, *component, it.value());
+          continue;
+        }
         ReadField(*info, *component, key, it.value());
       }
+    }
+  }
+
+  void ReadFieldBlock(const TypeInfo& info, Component& component, const json& block) {
+    if (!block.is_object())
+      return Error("expected an object of field names and values, got " + JsonKind(block));
+    for (auto it = block.begin(); it != block.end(); ++it) {
+      Segment field(*this, it.key());
+      ReadField(info, component, it.key(), it.value());
     }
   }
 
@@ -544,13 +599,7 @@ class Builder final : public LoadContext, public ValidationReport {
       Error("unknown key \"" + it.key() + "\" on a template instance");
     }
     std::string id;
-    if (j.contains("id")) {
-      Segment idSeg(*this, "id");
-      if (j["id"].is_string())
-        id = j["id"];
-      else
-        Error("expected the id as a string");
-    }
+    if (j.contains("id")) ReadId(j["id"], id);
     if (j.contains("name")) {
       Segment n(*this, "name");
       if (j["name"].is_string())
@@ -617,6 +666,7 @@ class Builder final : public LoadContext, public ValidationReport {
   std::vector<Pending> pending_;
   std::map<const Component*, std::pair<std::string, std::string>> origins_;
   std::vector<std::string> templateStack_;
+  int depth_ = 0;  // of the object being built, counted through template instances
   std::set<std::string> referenced_;
 };
 

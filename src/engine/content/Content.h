@@ -14,6 +14,11 @@
 //          "components": [...extra], "children": [...extra]}
 // References {"ref": "id"} name an object or component id of the same scene (or, inside a
 // template, of the same template); "inst/local" reaches an id inside template instance "inst".
+// Ids are non-empty and hold no "/". Objects nest at most kMaxObjectDepth levels (a template
+// instance's objects count at the depth of the instance), and a file's arrays and objects at
+// most kMaxJsonNesting (JsonText.h); deeper content is refused with a message.
+// Names of other files (templates, animations, clips, sprites) stay inside the assets folder:
+// relative, without "..".
 #pragma once
 
 #include <array>
@@ -37,6 +42,8 @@ namespace engine {
 class World;
 class GameObject;
 class Transform;
+
+inline constexpr int kMaxObjectDepth = 64;
 
 struct SceneEntry {
   std::string name;

@@ -1,5 +1,8 @@
 #include "engine/content/Event.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldCodec.h"
@@ -8,7 +11,9 @@ namespace engine {
 
 namespace {
 
-bool ConvertArg(const nlohmann::json& j, ArgKind kind, OpArg& out) {
+// Converts a designer-set argument. False when it is of another kind, or (with `why` set) when it
+// does not fit the operation's type.
+bool ConvertArg(const nlohmann::json& j, ArgKind kind, OpArg& out, std::string& why) {
   switch (kind) {
     case ArgKind::None: return false;
     case ArgKind::Bool:
@@ -17,11 +22,18 @@ bool ConvertArg(const nlohmann::json& j, ArgKind kind, OpArg& out) {
       return true;
     case ArgKind::Int:
       if (!j.is_number_integer()) return false;
-      out = j.get<int>();
+      if (j.is_number_unsigned() ? j.get<std::uint64_t>() > INT32_MAX
+                                 : j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX) {
+        why = "integer " + j.dump() + " is beyond the range of int (-2147483648 to 2147483647)";
+        return false;
+      }
+      out = static_cast<int>(j.get<long long>());
       return true;
     case ArgKind::Float:
       if (!j.is_number()) return false;
-      out = j.get<float>();
+      why = detail::FloatProblem(j);
+      if (!why.empty()) return false;
+      out = static_cast<float>(j.get<double>());
       return true;
     case ArgKind::String:
       if (!j.is_string()) return false;
@@ -38,7 +50,9 @@ OpArg ConvertDynamic(const OpArg& value, ArgKind kind) {
       break;
     case ArgKind::Int:
       if (auto* i = std::get_if<int>(&value)) return *i;
-      if (auto* f = std::get_if<float>(&value)) return static_cast<int>(*f);
+      // A value from a slider or another control: out-of-range floats saturate instead of wrapping.
+      if (auto* f = std::get_if<float>(&value))
+        return std::isfinite(*f) ? static_cast<int>(std::clamp(*f, -2147483520.0f, 2147483520.0f)) : 0;
       break;
     case ArgKind::Float:
       if (auto* f = std::get_if<float>(&value)) return *f;
@@ -156,8 +170,9 @@ void ReadEventCalls(const nlohmann::json& j, std::vector<PersistentCall>& calls,
         return "";
       }
       if (hasArg) {
-        if (!ConvertArg(arg, op->arg, call->arg))
-          return std::string("operation \"") + call->call + "\" takes a " + ArgKindName(op->arg) + " argument";
+        if (std::string why; !ConvertArg(arg, op->arg, call->arg, why))
+          return std::string("operation \"") + call->call + "\" takes a " + ArgKindName(op->arg) + " argument" +
+                 (why.empty() ? "" : ": " + why);
         call->hasArg = true;
         return "";
       }

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
@@ -24,7 +25,68 @@ std::string JsonKind(const nlohmann::json& j) {
   }
 }
 
+std::string AssetNameProblem(std::string_view name) {
+  // A file or folder name leaves room for the suffix the loader adds (".controller.json").
+  constexpr std::size_t kMaxPart = 200, kMaxName = 1024;
+  if (name.empty()) return "is empty; name a file";
+  if (name.find('\0') != std::string_view::npos) return "holds a NUL byte";
+  if (name.front() == '/' || name.front() == '\\')
+    return "is an absolute path; name a file inside the assets folder";
+  if (name.size() > kMaxName)
+    return "is too long (" + std::to_string(name.size()) + " characters; at most " +
+           std::to_string(kMaxName) + ")";
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part == "..") return "leaves the assets folder (\"..\"); name a file inside it";
+    if (part.size() > kMaxPart)
+      return "is too long for a file name (" + std::to_string(part.size()) +
+             " characters in one name; at most " + std::to_string(kMaxPart) + ")";
+    start = end + 1;
+  }
+  return "";
+}
+
 namespace detail {
+
+bool ReadInteger(const nlohmann::json& j, long long min, long long max, const char* type, long long& out,
+                 LoadContext& ctx) {
+  auto outOfRange = [&] {
+    ctx.Error("integer " + j.dump() + " is beyond the range of " + type + " (" + std::to_string(min) +
+              " to " + std::to_string(max) + ")");
+    return false;
+  };
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) return outOfRange();
+    out = static_cast<long long>(j.get<std::uint64_t>());
+    return true;
+  }
+  if (j.is_number_integer()) {
+    long long n = j.get<long long>();
+    if (n < min || n > max) return outOfRange();
+    out = n;
+    return true;
+  }
+  if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+      std::floor(j.get<double>()) == j.get<double>()) {
+    double d = j.get<double>();
+    if (d < static_cast<double>(min) || d > static_cast<double>(max)) return outOfRange();
+    out = static_cast<long long>(d);
+    return true;
+  }
+  ctx.Error(std::string("expected ") + type + ", got " + JsonKind(j));
+  return false;
+}
+
+std::string FloatProblem(const nlohmann::json& j) {
+  double d = j.get<double>();
+  if (!std::isfinite(d)) return "expected a finite float";
+  if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return "the number " + j.dump() + " is beyond the range of float (about 3.4e38)";
+  return "";
+}
 
 bool ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != count) {
@@ -36,7 +98,12 @@ bool ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx
       ctx.Error(std::string("expected ") + what + " of finite numbers");
       return false;
     }
-    out[i] = j[i].get<float>();
+    if (std::string why = FloatProblem(j[i]); !why.empty()) {
+      LoadContext::Segment seg(ctx, static_cast<std::size_t>(i));
+      ctx.Error(why);
+      return false;
+    }
+    out[i] = static_cast<float>(j[i].get<double>());
   }
   return true;
 }

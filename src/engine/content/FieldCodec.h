@@ -7,10 +7,14 @@
 // Other modules add their own by specialising FieldCodec<V>.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +35,11 @@ struct FieldCodec;
 // The JSON kind of a value, for messages ("number", "string", ...).
 std::string JsonKind(const nlohmann::json& j);
 
+// Why `name` cannot name a file inside its assets subfolder, or "" when it can. Content names
+// files relative to their folder ("HouseDoor", "icons/key.png"), never absolute or through "..".
+// The reason reads after the quoted name: "\"../x\" leaves the assets folder ...".
+std::string AssetNameProblem(std::string_view name);
+
 template <>
 struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
@@ -43,22 +52,21 @@ struct FieldCodec<bool> {
   static nlohmann::json Write(const bool& v) { return v; }
 };
 
+namespace detail {
+// Reads a whole number (an integer, or a number with no fraction) in [min, max]; otherwise reports
+// why, naming `type`, and returns false.
+bool ReadInteger(const nlohmann::json& j, long long min, long long max, const char* type, long long& out,
+                 LoadContext& ctx);
+// Why the number `j` cannot be a float (not finite, or beyond float range), or "".
+std::string FloatProblem(const nlohmann::json& j);
+}  // namespace detail
+
 template <>
 struct FieldCodec<int> {
   static std::string TypeName() { return "int"; }
   static void Read(const nlohmann::json& j, int& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-      auto n = j.get<long long>();
-      if (n < INT32_MIN || n > INT32_MAX)
-        ctx.Error("integer " + std::to_string(n) + " is out of range");
-      else
-        v = static_cast<int>(n);
-    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
-               std::abs(j.get<double>()) < 2147483647.0) {
-      v = static_cast<int>(j.get<double>());
-    } else {
-      ctx.Error("expected int, got " + JsonKind(j));
-    }
+    long long n = 0;
+    if (detail::ReadInteger(j, INT32_MIN, INT32_MAX, "int", n, ctx)) v = static_cast<int>(n);
   }
   static nlohmann::json Write(const int& v) { return v; }
 };
@@ -81,9 +89,8 @@ struct FieldCodec<float> {
   static std::string TypeName() { return "float"; }
   static void Read(const nlohmann::json& j, float& v, LoadContext& ctx) {
     if (!j.is_number()) return ctx.Error("expected float, got " + JsonKind(j));
-    double d = j.get<double>();
-    if (!std::isfinite(d)) return ctx.Error("expected a finite float");
-    v = static_cast<float>(d);
+    if (std::string why = detail::FloatProblem(j); !why.empty()) return ctx.Error(why);
+    v = static_cast<float>(j.get<double>());
   }
   static nlohmann::json Write(const float& v) {
     if (!std::isfinite(v)) return nullptr;
@@ -96,9 +103,13 @@ struct FieldCodec<double> {
   static std::string TypeName() { return "float"; }
   static void Read(const nlohmann::json& j, double& v, LoadContext& ctx) {
     if (!j.is_number()) return ctx.Error("expected float, got " + JsonKind(j));
+    if (!std::isfinite(j.get<double>())) return ctx.Error("expected a finite number");
     v = j.get<double>();
   }
-  static nlohmann::json Write(const double& v) { return v; }
+  static nlohmann::json Write(const double& v) {
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+  }
 };
 
 template <>
@@ -173,16 +184,26 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const nlohmann::json& j, E& v, LoadContext& ctx) {
     const auto* names = TypeRegistry::Global().FindEnum(typeid(E));
     if (j.is_number_integer()) {
-      int n = j.get<int>();
+      // Compared as written: a value beyond int must not wrap onto a valid one.
+      bool fitsInt = j.is_number_unsigned()
+                         ? j.get<std::uint64_t>() <= INT32_MAX
+                         : j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX;
       if (names) {
         for (const auto& [value, label] : names->values)
-          if (value == n) {
-            v = static_cast<E>(n);
+          if (fitsInt && value == j.get<long long>()) {
+            v = static_cast<E>(value);
             return;
           }
-        return ctx.Error(std::to_string(n) + " is not a value of " + names->name);
+        return ctx.Error(j.dump() + " is not a value of " + names->name);
       }
-      v = static_cast<E>(n);
+      using U = std::underlying_type_t<E>;
+      long long n = 0;
+      if (detail::ReadInteger(j, std::max<long long>(std::numeric_limits<U>::min(), INT32_MIN),
+                              std::cmp_greater(std::numeric_limits<U>::max(), INT32_MAX)
+                                  ? INT32_MAX
+                                  : static_cast<long long>(std::numeric_limits<U>::max()),
+                              "enum", n, ctx))
+        v = static_cast<E>(n);
       return;
     }
     if (j.is_string() && names) {

@@ -20,11 +20,19 @@ namespace {
 
 struct QualityLevel {
   const char* name;
-  float renderScale;
-  int pixelLights;
+  RenderQuality render;
 };
-constexpr QualityLevel kLevels[] = {{"Very Low", 0.5f, 4}, {"Low", 0.7f, 8},        {"Medium", 0.85f, 12},
-                                    {"High", 1.0f, 16},    {"Very High", 1.0f, 24}, {"Ultra", 1.0f, 32}};
+// Software and phone GPUs pay per pixel: the lower levels shrink the view, drop the shadow maps
+// and the post pass before they drop lights. Ceiling lamps (point lights) cast only from Very
+// High up; the flashlight and the lightning at the windows (spot lights) from Low up.
+//                  scale lights spots size points size taps normal post  tone   vign   grain  pulse
+const QualityLevel kLevels[] = {
+    {"Very Low", {0.5f, 4, 0, 0, 0, 0, 1, false, false, false, false, false, false}},
+    {"Low", {0.7f, 8, 1, 512, 0, 0, 1, false, true, true, true, false, true}},
+    {"Medium", {0.85f, 12, 1, 512, 0, 0, 4, true, true, true, true, true, true}},
+    {"High", {1.0f, 16, 2, 1024, 0, 0, 4, true, true, true, true, true, true}},
+    {"Very High", {1.0f, 24, 3, 1024, 2, 256, 8, true, true, true, true, true, true}},
+    {"Ultra", {1.0f, 32, 4, 1024, 4, 512, 12, true, true, true, true, true, true}}};
 constexpr int kDefaultLevel = 3;
 
 bool SpawnXdgOpen(const std::string& url) {
@@ -90,10 +98,16 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
 }
 
 float QualitySettings::RenderScale() {
-  return kLevels[S().quality].renderScale;
+  return kLevels[S().quality].render.renderScale;
 }
 int QualitySettings::PixelLightCount() {
-  return kLevels[S().quality].pixelLights;
+  return kLevels[S().quality].render.pixelLights;
+}
+const RenderQuality& QualitySettings::Render() {
+  return kLevels[S().quality].render;
+}
+const RenderQuality& QualitySettings::Render(int index) {
+  return kLevels[std::clamp(index, 0, static_cast<int>(std::size(kLevels)) - 1)].render;
 }
 
 // ---- SystemInfo -------------------------------------------------------------------------------

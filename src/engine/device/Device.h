@@ -20,6 +20,24 @@ namespace engine {
 
 class Runtime;
 
+// What a quality level asks of the renderer. The renderer reads it every frame, so a change of
+// level shows on the next frame drawn.
+struct RenderQuality {
+  float renderScale = 1;     // the 3D view is drawn at this fraction of the window, then scaled up
+  int pixelLights = 16;      // lights that light a pixel at once
+  int spotShadows = 0;       // spot lights that cast shadows at once (the flashlight first)
+  int spotShadowSize = 0;    // texels along a side of a spot light's shadow map
+  int pointShadows = 0;      // point lights that cast shadows (six-sided maps)
+  int pointShadowSize = 0;   // texels along a side of each of a point light's six maps
+  int shadowTaps = 1;        // depth comparisons that soften a shadow's edge (1, 4, 8 or 12)
+  bool normalMaps = false;   // surfaces take their normal maps
+  bool postProcess = false;  // lit in high range and finished by a full-screen pass; off: plain
+  bool toneMapping = false;  // of the post pass: highlights roll off instead of clipping
+  bool vignette = false;     // of the post pass: darker corners
+  bool filmGrain = false;    // of the post pass: a faint moving grain
+  bool damagePulse = false;  // of the post pass: the red pulse of a hit
+};
+
 class QualitySettings {
  public:
   // "Very Low", "Low", "Medium", "High", "Very High", "Ultra".
@@ -31,6 +49,9 @@ class QualitySettings {
   // What the current level means to the renderer.
   static float RenderScale();
   static int PixelLightCount();
+  static const RenderQuality& Render();
+  // What a level means to the renderer (an index out of range gives the nearest level).
+  static const RenderQuality& Render(int index);
 };
 
 class SystemInfo {

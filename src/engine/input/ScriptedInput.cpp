@@ -103,6 +103,10 @@ class LineParser {
     if (words_.size() < at + 2) return "expected a screen point X Y";
     if (!Number(words_[at], x) || !Number(words_[at + 1], y))
       return "expected numbers for X Y, got \"" + words_[at] + " " + words_[at + 1] + "\"";
+    constexpr double kMaxPixels = 1e6;
+    if (std::abs(x) > kMaxPixels || std::abs(y) > kMaxPixels)
+      return "X Y must be pixels within a million of the origin, got \"" + words_[at] + " " + words_[at + 1] +
+             "\"";
     if (words_.size() > at + 2) return "unexpected \"" + words_[at + 2] + "\" after the point";
     out = {static_cast<float>(x), static_cast<float>(y)};
     return "";
@@ -169,7 +173,7 @@ class LineParser {
     // The object path is the rest of the line, so names may hold spaces.
     std::size_t at = raw_.find(words_[2]);
     std::string rest(raw_.substr(at + words_[2].size()));
-    auto first = rest.find_first_not_of(" \t");
+    auto first = rest.find_first_not_of(" \t\r");
     auto last = rest.find_last_not_of(" \t\r");
     if (first == std::string::npos) return "\"" + words_[2] + "\" needs the object path of a UI element";
     e_.path = rest.substr(first, last - first + 1);
@@ -202,6 +206,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& fil
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
+    // A file written with CRLF line ends reads like one with LF.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     // A '#' inside an object path would be cut; object names in this game carry none.
     std::string content = StripComment(line);
     if (content.find_first_not_of(" \t\r") == std::string::npos) continue;

@@ -1,10 +1,6 @@
 #include "engine/nav/NavSystem.h"
 
 #include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
-#include <Recast.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -17,8 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/Content.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/CharacterController.h"
-#include "engine/physics/Collider.h"
+#include "engine/nav/NavMeshInternal.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -27,14 +22,7 @@ namespace {
 
 NavSystem* active = nullptr;
 constexpr int kMaxAgents = 512;
-constexpr unsigned short kWalkFlag = 1;
 
-struct NavMeshDeleter {
-  void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-};
-struct QueryDeleter {
-  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-};
 struct CrowdDeleter {
   void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 };
@@ -46,35 +34,14 @@ Vector3 FromArray(const float* p) {
 }  // namespace
 
 struct NavSystem::Impl {
-  NavSettings settings;
-  std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+  NavMesh navMesh;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
-  dtQueryFilter filter;
   std::vector<NavMeshAgent*> agents;
-  int polygons = 0;
+  // Between a scene's unloading and its bake, agents joining have no mesh yet for a reason.
+  bool awaitingBake = true;
 
-  Impl() {
-    filter.setIncludeFlags(kWalkFlag);
-    filter.setExcludeFlags(0);
-  }
-
-  bool Nearest(const Vector3& p, const Vector3& extents, dtPolyRef& ref, Vector3& out) const {
-    if (!query) return false;
-    float half[3] = {extents.x, extents.y, extents.z};
-    float pt[3] = {p.x, p.y, p.z};
-    float nearest[3];
-    ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(pt, half, &filter, &ref, nearest)) || !ref) return false;
-    out = FromArray(nearest);
-    return true;
-  }
-
-  bool NearestWide(const Vector3& p, dtPolyRef& ref, Vector3& out) const {
-    float r = settings.agentRadius, h = settings.agentHeight;
-    return Nearest(p, {2 * r + 1, h, 2 * r + 1}, ref, out) || Nearest(p, {20, 10, 20}, ref, out) ||
-           Nearest(p, {200, 50, 200}, ref, out);
-  }
+  NavMesh::Impl& Mesh() const { return navMesh.Internals(); }
+  const NavSettings& Settings() const { return navMesh.Settings(); }
 
   dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const {
     dtCrowdAgentParams p{};
@@ -102,12 +69,13 @@ struct NavSystem::Impl {
     if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.velocity_ = {0, 0, 0};
-    if (!crowd) return Complain(a, "has no navigation mesh to walk on");
+    if (!crowd) {
+      if (!awaitingBake) Complain(a, "has no navigation mesh to walk on");
+      return;
+    }
     dtPolyRef ref;
     Vector3 at;
-    Vector3 pos = a.transform.Position();
-    float r = settings.agentRadius, h = settings.agentHeight;
-    if (!Nearest(pos, {2 * r + 1, h, 2 * r + 1}, ref, at))
+    if (!Mesh().NearestReach(a.transform.Position(), ref, at))
       return Complain(a, "is not on the navigation mesh");
     dtCrowdAgentParams params = ParamsOf(a);
     float p[3] = {at.x, at.y, at.z};
@@ -124,7 +92,7 @@ struct NavSystem::Impl {
     if (!crowd || a.crowdIndex_ < 0) return;
     dtPolyRef ref;
     Vector3 at;
-    if (!NearestWide(a.destination_, ref, at)) return;
+    if (!Mesh().NearestWide(a.destination_, ref, at)) return;
     float p[3] = {at.x, at.y, at.z};
     crowd->requestMoveTarget(a.crowdIndex_, ref, p);
   }
@@ -139,7 +107,9 @@ struct NavSystem::Impl {
     if (!a.hasDestination_) return 0;
     const dtCrowdAgent* ag = AgentOf(a);
     Vector3 pos = ag ? FromArray(ag->npos) : a.transform.Position();
-    if (!ag || a.arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+    // Arrived: what is left to where the path ended (short of an unreachable destination).
+    if (a.arrived_) return glm::length(a.pathEnd_ - pos);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
       return glm::length(a.destination_ - pos);
     float total = 0;
     Vector3 prev = pos;
@@ -153,132 +123,46 @@ struct NavSystem::Impl {
     return total;
   }
 
+  void ClampSpeed(NavMeshAgent& a, float maxSpeed) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (float* v : {ag->vel, ag->nvel, ag->dvel}) {
+      float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      if (length <= maxSpeed || length <= 0) continue;
+      for (int i = 0; i < 3; ++i) v[i] *= maxSpeed / length;
+    }
+  }
+
+  void Hold(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (int i = 0; i < 3; ++i) {
+      ag->npos[i] = a.heldPosition_[i];
+      ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0;
+    }
+  }
+
   void ResetAll() {
     for (NavMeshAgent* a : agents) {
       if (a->crowdIndex_ >= 0 && crowd) crowd->removeAgent(a->crowdIndex_);
       a->crowdIndex_ = -1;
     }
     crowd.reset();
-    query.reset();
-    mesh.reset();
-    polygons = 0;
+    navMesh.Clear();
   }
 
-  bool Build(const std::vector<Vector3>& verts, const std::vector<int>& tris);
+  bool StartCrowd() {
+    const NavSettings& s = Settings();
+    crowd.reset(dtAllocCrowd());
+    if (!crowd || !crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 2), Mesh().mesh.get()))
+      return false;
+    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &oa);
+    return true;
+  }
 };
-
-bool NavSystem::Impl::Build(const std::vector<Vector3>& verts, const std::vector<int>& tris) {
-  if (verts.empty() || tris.size() < 3) return false;
-  const NavSettings& s = settings;
-  rcContext ctx(false);
-  rcConfig cfg{};
-  cfg.cs = std::max(0.02f, s.cellSize);
-  cfg.ch = std::max(0.01f, s.cellHeight);
-  cfg.walkableSlopeAngle = s.agentSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch;
-  const float* v = &verts[0].x;
-  int nv = static_cast<int>(verts.size());
-  int nt = static_cast<int>(tris.size() / 3);
-  rcCalcBounds(v, nv, cfg.bmin, cfg.bmax);
-  cfg.bmin[1] -= 1;
-  cfg.bmax[1] += s.agentHeight + 1;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-  struct Owned {
-    rcHeightfield* hf = nullptr;
-    rcCompactHeightfield* chf = nullptr;
-    rcContourSet* cset = nullptr;
-    rcPolyMesh* pmesh = nullptr;
-    rcPolyMeshDetail* dmesh = nullptr;
-    ~Owned() {
-      rcFreeHeightField(hf);
-      rcFreeCompactHeightfield(chf);
-      rcFreeContourSet(cset);
-      rcFreePolyMesh(pmesh);
-      rcFreePolyMeshDetail(dmesh);
-    }
-  } o;
-  o.hf = rcAllocHeightfield();
-  if (!o.hf || !rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return false;
-  std::vector<unsigned char> areas(nt, 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, v, nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, v, nv, tris.data(), areas.data(), nt, *o.hf, cfg.walkableClimb))
-    return false;
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.hf);
-  o.chf = rcAllocCompactHeightfield();
-  if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf, *o.chf))
-    return false;
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return false;
-  if (!rcBuildDistanceField(&ctx, *o.chf)) return false;
-  if (!rcBuildRegions(&ctx, *o.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
-  o.cset = rcAllocContourSet();
-  if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset))
-    return false;
-  o.pmesh = rcAllocPolyMesh();
-  if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return false;
-  o.dmesh = rcAllocPolyMeshDetail();
-  if (!o.dmesh || !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist,
-                                         cfg.detailSampleMaxError, *o.dmesh))
-    return false;
-  if (o.pmesh->npolys == 0) return false;
-  for (int i = 0; i < o.pmesh->npolys; ++i)
-    o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams params{};
-  params.verts = o.pmesh->verts;
-  params.vertCount = o.pmesh->nverts;
-  params.polys = o.pmesh->polys;
-  params.polyAreas = o.pmesh->areas;
-  params.polyFlags = o.pmesh->flags;
-  params.polyCount = o.pmesh->npolys;
-  params.nvp = o.pmesh->nvp;
-  params.detailMeshes = o.dmesh->meshes;
-  params.detailVerts = o.dmesh->verts;
-  params.detailVertsCount = o.dmesh->nverts;
-  params.detailTris = o.dmesh->tris;
-  params.detailTriCount = o.dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, o.pmesh->bmin);
-  rcVcopy(params.bmax, o.pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return false;
-  mesh.reset(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    if (!mesh) dtFree(data);
-    mesh.reset();
-    return false;
-  }
-  query.reset(dtAllocNavMeshQuery());
-  if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return false;
-  crowd.reset(dtAllocCrowd());
-  if (!crowd || !crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 2), mesh.get())) return false;
-  dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-  oa.velBias = 0.5f;
-  oa.adaptiveDivs = 5;
-  oa.adaptiveRings = 2;
-  oa.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &oa);
-  polygons = o.pmesh->npolys;
-  return true;
-}
 
 bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string* error) {
   if (!section.is_object()) {
@@ -354,6 +238,7 @@ void NavSystem::OnSceneLoaded(const BuiltScene& scene) {
 
 void NavSystem::OnSceneUnloading() {
   impl_->ResetAll();
+  impl_->awaitingBake = true;
 }
 
 void NavSystem::OnTweens() {
@@ -361,20 +246,13 @@ void NavSystem::OnTweens() {
 }
 
 bool NavSystem::Bake() {
-  return Bake(impl_->settings);
+  return Bake(impl_->Settings());
 }
 
 bool NavSystem::Bake(const NavSettings& settings) {
   impl_->ResetAll();
-  impl_->settings = settings;
-  std::vector<Vector3> verts;
-  std::vector<int> tris;
-  if (Runtime* rt = Runtime::TryCurrent())
-    for (Collider* c : rt->world.FindObjectsOfType<Collider>()) {
-      if (c->isTrigger || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody()) continue;
-      c->AppendWorldTriangles(verts, tris);
-    }
-  bool ok = impl_->Build(verts, tris);
+  impl_->awaitingBake = false;
+  bool ok = impl_->navMesh.Bake(settings) && impl_->StartCrowd();
   if (!ok) impl_->ResetAll();
   for (NavMeshAgent* a : impl_->agents) {
     a->loggedProblem_ = false;
@@ -387,12 +265,19 @@ bool NavSystem::HasMesh() const {
   return impl_->crowd != nullptr;
 }
 int NavSystem::PolygonCount() const {
-  return impl_->polygons;
+  return impl_->navMesh.PolygonCount();
+}
+
+const NavMesh& NavSystem::Mesh() const {
+  return impl_->navMesh;
 }
 
 bool NavSystem::NearestPoint(const Vector3& point, float searchRadius, Vector3& nearest) const {
-  dtPolyRef ref;
-  return impl_->Nearest(point, Vector3(searchRadius), ref, nearest);
+  return impl_->navMesh.NearestPoint(point, Vector3(searchRadius), nearest);
+}
+
+NavPath NavSystem::FindPath(const Vector3& from, const Vector3& to) const {
+  return impl_->navMesh.FindPath(from, to);
 }
 
 void NavSystem::UpdateAgents(float dt) {
@@ -407,13 +292,17 @@ void NavSystem::UpdateAgents(float dt) {
     const dtCrowdAgent* ag = m.crowd->getAgent(a->crowdIndex_);
     const dtCrowdAgentParams& old = ag->params;
     if (old.maxSpeed != params.maxSpeed || old.maxAcceleration != params.maxAcceleration ||
-        old.radius != params.radius || old.height != params.height)
+        old.radius != params.radius || old.height != params.height) {
+      // The crowd would brake at the agent's acceleration; a lower speed holds at once.
+      if (params.maxSpeed < old.maxSpeed) m.ClampSpeed(*a, params.maxSpeed);
       m.crowd->updateAgentParameters(a->crowdIndex_, &params);
+    }
     if (a->isStopped != a->appliedStopped_) {
       a->appliedStopped_ = a->isStopped;
       if (a->isStopped) {
         float zero[3] = {0, 0, 0};
         m.crowd->requestMoveVelocity(a->crowdIndex_, zero);
+        a->heldPosition_ = FromArray(ag->npos);
       } else if (a->hasDestination_ && !a->arrived_) {
         m.RequestTarget(*a);
       }
@@ -423,12 +312,17 @@ void NavSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : m.agents) {
     const dtCrowdAgent* ag = m.AgentOf(*a);
     if (!ag) continue;
+    // The crowd still slows a stopped agent down and lets others push it; it must stand.
+    if (a->isStopped && a->appliedStopped_) m.Hold(*a);
     Vector3 pos = FromArray(ag->npos);
     a->velocity_ = FromArray(ag->vel);
     if (a->hasDestination_ && !a->arrived_ && !a->isStopped &&
         ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         m.Remaining(*a) <= std::max(a->stoppingDistance, 0.05f)) {
       a->arrived_ = true;
+      const int last = ag->ncorners - 1;
+      const bool endsHere = last >= 0 && (ag->cornerFlags[last] & DT_STRAIGHTPATH_END);
+      a->pathEnd_ = endsHere ? FromArray(&ag->cornerVerts[last * 3]) : a->destination_;
       m.crowd->resetMoveTarget(a->crowdIndex_);
       a->velocity_ = {0, 0, 0};
     }
@@ -468,7 +362,7 @@ bool NavSystem::SetDestination(NavMeshAgent& agent, const Vector3& target) {
   }
   dtPolyRef ref;
   Vector3 at;
-  if (!impl_->NearestWide(target, ref, at)) return false;
+  if (!impl_->Mesh().NearestWide(target, ref, at)) return false;
   agent.destination_ = at;
   agent.hasDestination_ = true;
   agent.arrived_ = false;

@@ -1,8 +1,8 @@
-// NavSystem: bakes the navigation mesh when a scene loads and moves the agents each frame.
+// NavSystem: bakes the level's navigation mesh when a scene loads and moves the agents each frame.
 //
 // - The mesh is baked from the scene's static solid colliders (enabled, not triggers, not on a
-//   rigid body, not character capsules). Walkable surfaces are those no steeper than the agent
-//   slope; the rest only blocks.
+//   rigid body, not character capsules); see NavMesh.h. Walkable surfaces are those no steeper
+//   than the agent slope; the rest only blocks.
 // - Agent settings come from the "navigation" section of build.json, overridden key by key by
 //   the scene's own "navigation" section: {"agentRadius": 0.5, "agentHeight": 2,
 //   "agentClimb": 0.4, "agentSlope": 45, "cellSize": 0.2, "cellHeight": 0.1}.
@@ -14,20 +14,12 @@
 
 #include "engine/app/System.h"
 #include "engine/base/Math.h"
+#include "engine/nav/NavMesh.h"
 
 namespace engine {
 
 class Runtime;
 class NavMeshAgent;
-
-struct NavSettings {
-  float agentRadius = 0.5f;
-  float agentHeight = 2.0f;
-  float agentClimb = 0.4f;
-  float agentSlope = 45.0f;
-  float cellSize = 0.2f;
-  float cellHeight = 0.1f;
-};
 
 class NavSystem final : public System {
  public:
@@ -45,8 +37,12 @@ class NavSystem final : public System {
   bool HasMesh() const;
   // Polygons of the baked mesh (0 without one).
   int PolygonCount() const;
+  // The level's mesh, for queries.
+  const NavMesh& Mesh() const;
   // The mesh point nearest `point` within `searchRadius`; false when none.
   bool NearestPoint(const Vector3& point, float searchRadius, Vector3& nearest) const;
+  // The shortest path along the level's mesh (NavMesh::FindPath).
+  NavPath FindPath(const Vector3& from, const Vector3& to) const;
   // Moves every agent by `deltaTime` (the frame hook calls it with the frame time).
   void UpdateAgents(float deltaTime);
 

@@ -19,7 +19,9 @@ void FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& v, LoadCont
     v.value |= 1 << layer;
   };
   if (j.is_number_integer()) {
-    v.value = static_cast<int>(j.get<long long>());
+    // The 32 bits, given signed or unsigned; anything wider is refused rather than cut.
+    if (long long bits = 0; detail::ReadInteger(j, INT32_MIN, UINT32_MAX, "layer mask", bits, ctx))
+      v.value = static_cast<int>(static_cast<std::uint32_t>(bits));
     return;
   }
   v.value = 0;

@@ -140,6 +140,21 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    world.setInternalTickCallback(&Impl::BeforeTick, this, true);
+  }
+
+  // Cuts a dynamic body's spin to its limit, keeping the axis.
+  static void LimitSpin(ObjectRecord& rec) {
+    if (!rec.rigid || rec.kinematic || !rec.bodySlot || !rec.bodySlot->body) return;
+    const btScalar limit = std::max(0.0f, rec.bodySlot->body->maxAngularVelocity);
+    const btVector3 spin = rec.rigid->getAngularVelocity();
+    const btScalar speed = spin.length();
+    if (speed > limit) rec.rigid->setAngularVelocity(spin * (limit / speed));
+  }
+  // Before each step, so what the collisions of the last one added never gets integrated.
+  static void BeforeTick(btDynamicsWorld* world, btScalar) {
+    auto* self = static_cast<Impl*>(world->getWorldUserInfo());
+    for (auto& [go, rec] : self->records) LimitSpin(*rec);
   }
 
   ObjectRecord& RecordOf(GameObject& go) {
@@ -373,7 +388,7 @@ struct PhysicsWorld::Impl {
   }
 
   // Scales down the torque gathered for the coming step so that it cannot spin a body past its
-  // limit (the library would only cap the spin at a quarter turn per step).
+  // limit within the step (LimitSpin cuts the spin only before each step).
   void LimitTorques(btScalar dt) {
     for (auto& [go, rec] : records) {
       if (!rec->rigid || rec->kinematic) continue;
@@ -428,13 +443,6 @@ struct PhysicsWorld::Impl {
       rb.setLinearVelocity(v - n * std::min(btScalar(0), v.dot(n)));
       world.updateSingleAabb(&rb);
     }
-  }
-
-  // Caps the spin that contacts and impulses left on a body.
-  static void LimitSpin(ObjectRecord& rec) {
-    const btScalar limit = rec.bodySlot->body->maxAngularVelocity;
-    const btVector3 w = rec.rigid->getAngularVelocity();
-    if (w.length2() > limit * limit) rec.rigid->setAngularVelocity(w * (limit / w.length()));
   }
 
   // Applies changed body fields; returns false when the body must be rebuilt.
@@ -1055,6 +1063,7 @@ Vector3 PhysicsWorld::AngularVelocity(const Rigidbody& body) const {
 void PhysicsWorld::SetAngularVelocity(Rigidbody& body, const Vector3& v) {
   body.angularVelocity_ = v;
   ApplyVelocity(*impl_, body.slot_, v, &btRigidBody::setAngularVelocity);
+  if (body.slot_) Impl::LimitSpin(*body.slot_->record);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
@@ -1102,6 +1111,7 @@ void PhysicsWorld::ApplyTorque(Rigidbody& body, const Vector3& torque, ForceMode
     rb.applyTorque(t);
   else
     rb.applyTorqueImpulse(t);
+  Impl::LimitSpin(rec);
   rb.activate(true);
 }
 

@@ -24,8 +24,7 @@ void Rigidbody::Register(TypeBuilder<Rigidbody>& t) {
   t.Validate([](const Rigidbody& b, ValidationReport& r) {
     if (!(b.mass > 0)) r.Error(b, fmt::format("mass {} must be greater than 0", b.mass));
     if (b.drag < 0 || b.angularDrag < 0) r.Error(b, "drag and angularDrag must not be negative");
-    if (!(b.maxAngularVelocity > 0))
-      r.Error(b, fmt::format("maxAngularVelocity {} must be greater than 0", b.maxAngularVelocity));
+    if (b.maxAngularVelocity < 0) r.Error(b, "maxAngularVelocity must not be negative");
     Vector3 p = b.transform.Position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       r.Error(b, "the object's position is not finite; give it finite numbers");
@@ -63,14 +62,11 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
-  Vector3 capped = velocity;
-  const float speed = glm::length(velocity);
-  if (speed > maxAngularVelocity && maxAngularVelocity > 0) capped *= maxAngularVelocity / speed;
   PhysicsWorld* world = PhysicsWorld::Active();
   if (world && slot_)
-    world->SetAngularVelocity(*this, capped);
+    world->SetAngularVelocity(*this, velocity);
   else
-    angularVelocity_ = capped;
+    angularVelocity_ = velocity;
 }
 
 Vector3 Rigidbody::Position() const {

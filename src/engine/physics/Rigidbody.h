@@ -8,7 +8,9 @@
 //   nothing else.
 // - Forces added with ForceMode::Force or Acceleration act over the next fixed step; Impulse and
 //   VelocityChange change the velocity at once. Kinematic bodies ignore forces.
-// - A body never turns faster than `maxAngularVelocity`, however hard it is spun.
+// - A body never spins faster than `maxAngularVelocity`: a faster spin (from a torque, a set
+//   velocity or a collision) is cut to it, keeping its axis. Without a limit a strong torque on
+//   a light object spins it so fast that it passes through floors.
 // - A body is swept through each fixed step, so small fast bodies stop at floors and walls
 //   instead of passing them between two steps.
 #pragma once
@@ -29,7 +31,7 @@ class Rigidbody final : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
-  float maxAngularVelocity = 7.0f;  // radians per second
+  float maxAngularVelocity = 7;  // radians per second
 
   ~Rigidbody() override;
   static void Register(TypeBuilder<Rigidbody>& t);

@@ -9,10 +9,13 @@
 
 namespace engine {
 
+// The moments of a write, in order; TempWritten comes after every write to the temporary file.
+enum class AtomicWriteStage { TempOpened, TempWritten, TempFlushed, Renamed };
+
 // Returns "" on success, or the reason it failed (the previous file is then untouched).
-// `beforeRename` runs after the data is on disk and before the rename; tests use it to
-// simulate a crash at the worst moment (by throwing).
+// `onStage` runs at each moment of the write (TempFlushed: the data is on disk, the rename is
+// next); tests use it to simulate a crash there, by throwing or by killing the process.
 std::string WriteFileAtomically(const std::filesystem::path& target, std::string_view data,
-                                const std::function<void()>& beforeRename = {});
+                                const std::function<void(AtomicWriteStage)>& onStage = {});
 
 }  // namespace engine

@@ -1,252 +1,18 @@
 #include "engine/render/GlRenderer.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <unordered_map>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
-#include "engine/device/Device.h"
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/GlRendererImpl.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
 namespace {
-
-constexpr int kMaxLights = 32;
-
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-#define MAX_LIGHTS 32
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTex;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform int uLightCount;               // the lights that reach this object:
-uniform vec4 uLightPos[MAX_LIGHTS];    // xyz; w: 0 spot, 1 directional, 2 point
-uniform vec4 uLightDir[MAX_LIGHTS];    // forward; w: 1 / range^2
-uniform vec4 uLightColor[MAX_LIGHTS];  // colour times intensity
-uniform vec2 uLightCone[MAX_LIGHTS];   // cosines of the outer and inner half-angles
-uniform int uFogMode;                  // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;               // density, start, end
-out vec4 oColor;
-void main() {
-  vec4 base = uColor * texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) {
-    vec4 lp = uLightPos[i];
-    vec3 L;
-    float att = 1.0;
-    if (lp.w > 0.5 && lp.w < 1.5) {
-      L = -uLightDir[i].xyz;
-    } else {
-      vec3 d = lp.xyz - vWorld;
-      float d2 = dot(d, d);
-      float x = d2 * uLightDir[i].w;  // (distance / range)^2: nothing at or beyond the range
-      if (x >= 1.0) continue;
-      L = d * inversesqrt(max(d2, 1e-8));
-      att = (1.0 - x) * (1.0 - x);
-      if (lp.w < 0.5) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-L, uLightDir[i].xyz));
-    }
-    light += uLightColor[i].rgb * (max(dot(n, L), 0.0) * att);
-  }
-  vec3 c = base.rgb * light + uEmission;
-  if (uFogMode != 0) {
-    float dist = length(vWorld - uCameraPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
-    else { float e = uFogParams.x * dist; f = exp(-e * e); }
-    c = mix(uFogColor, c, f);
-  }
-  oColor = vec4(c, base.a);
-}
-)";
-
-const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kSpriteFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 oColor;
-void main() {
-  float r = length(vUv - vec2(0.5));
-  oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 0.5, r)));
-}
-)";
-
-const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
-)";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-  }
-  return shader;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  GLuint program = glCreateProgram();
-  glAttachShader(program, v);
-  glAttachShader(program, f);
-  glLinkProgram(program);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok && error.empty()) {
-    char log[2048];
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shader did not link: ") + log;
-  }
-  return program;
-}
-
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ebo = 0;
-  GLsizei indexCount = 0;
-};
-
-struct Target {
-  GLuint fbo = 0, color = 0, depth = 0;
-  int width = 0, height = 0;
-};
-
-void MakeTarget(Target& t, int width, int height) {
-  if (t.fbo && t.width == width && t.height == height) return;
-  if (t.fbo) {
-    glDeleteFramebuffers(1, &t.fbo);
-    glDeleteRenderbuffers(1, &t.color);
-    glDeleteRenderbuffers(1, &t.depth);
-  }
-  t.width = width;
-  t.height = height;
-  glGenFramebuffers(1, &t.fbo);
-  glGenRenderbuffers(1, &t.color);
-  glGenRenderbuffers(1, &t.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-}
-
-void FreeTarget(Target& t) {
-  if (!t.fbo) return;
-  glDeleteFramebuffers(1, &t.fbo);
-  glDeleteRenderbuffers(1, &t.color);
-  glDeleteRenderbuffers(1, &t.depth);
-  t = {};
-}
-
-// The radius of a sphere around the mesh's origin that holds the whole unscaled mesh.
-float BoundingRadius(PrimitiveType type) {
-  switch (type) {
-    case PrimitiveType::Cube:
-      return 0.8661f;
-    case PrimitiveType::Plane:
-      return 7.0711f;
-    case PrimitiveType::Quad:
-      return 0.7072f;
-    case PrimitiveType::Sphere:
-      return 0.5f;
-    case PrimitiveType::Capsule:
-    case PrimitiveType::Cylinder:
-      return 1.1181f;
-  }
-  return 1;
-}
-
-struct SpriteVertex {
-  Vector3 position;
-  Vector2 uv;
-  Color color;
-};
-
-struct OverlayBatch {
-  TextureId texture;
-  std::size_t first;
-  std::size_t count;
-};
 
 KeyCode FromScancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
@@ -310,79 +76,18 @@ int FromSdlButton(Uint8 button) {
 
 }  // namespace
 
-struct GlRenderer::Impl {
-  // Context: exactly one of the two.
-  SDL_Window* window = nullptr;
-  SDL_GLContext sdlContext = nullptr;
-  EGLDisplay eglDisplay = EGL_NO_DISPLAY;
-  EGLContext eglContext = EGL_NO_CONTEXT;
-
-  int width = 0, height = 0;
-  GLuint meshProgram = 0, spriteProgram = 0, overlayProgram = 0;
-  std::map<PrimitiveType, GpuMesh> meshes;
-  GLuint spriteVao = 0, spriteVbo = 0, overlayVao = 0, overlayVbo = 0;
-  GLuint whiteTexture = 0;
-  Target final, scaled;
-  std::unordered_map<std::string, GLuint> fileTextures;
-  std::unordered_map<TextureId, GLuint> overlayTextures;
-  TextureId nextOverlayTexture = 0;
-  std::vector<OverlayVertex> overlayVertices;
-  std::vector<OverlayBatch> overlayBatches;
-  std::vector<SpriteVertex> sprites;
-  FrameStats stats;
-  std::map<SDL_FingerID, int> fingers;
-  CursorLockMode appliedLock = CursorLockMode::None;
-  // Pumps left in which pointer motion is dropped: switching to relative mode reports the
-  // jump of the pointer to the window's centre as one large movement, which would swing the
-  // view.
-  int settlingPumps = 0;
-  bool appliedVisible = true;
-  int appliedSleep = SleepTimeout::SystemSetting;
-
-  // Uniform locations of the mesh program.
-  GLint uModel = -1, uViewProj = -1, uNormalMat = -1, uColor = -1, uEmission = -1, uTex = -1, uAmbient = -1,
-        uCameraPos = -1, uLightCount = -1, uLightPos = -1, uLightDir = -1, uLightColor = -1, uLightCone = -1,
-        uFogMode = -1, uFogColor = -1, uFogParams = -1;
-
-  bool Init(std::string& error);
-  void Shutdown();
-  GLuint FileTexture(const std::string& path);
-  void DrawScene(const Camera& camera, int targetWidth, int targetHeight);
-  void DrawParticles(const Camera& camera);
-  void DrawOverlay();
-  void Resize(int w, int h) {
-    width = std::max(1, w);
-    height = std::max(1, h);
-    Screen::SetSize(width, height);
-  }
-};
-
 bool GlRenderer::Impl::Init(std::string& error) {
-  if (epoxy_gl_version() < 33) {
+  const bool desktop = epoxy_is_desktop_gl();
+  if (desktop && epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
     return false;
   }
-  meshProgram = Link(kMeshVertex, kMeshFragment, error);
-  spriteProgram = Link(kSpriteVertex, kSpriteFragment, error);
-  overlayProgram = Link(kOverlayVertex, kOverlayFragment, error);
-  if (!error.empty()) return false;
-  auto loc = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
-  uModel = loc("uModel");
-  uViewProj = loc("uViewProj");
-  uNormalMat = loc("uNormalMat");
-  uColor = loc("uColor");
-  uEmission = loc("uEmission");
-  uTex = loc("uTex");
-  uAmbient = loc("uAmbient");
-  uCameraPos = loc("uCameraPos");
-  uLightCount = loc("uLightCount");
-  uLightPos = loc("uLightPos");
-  uLightDir = loc("uLightDir");
-  uLightColor = loc("uLightColor");
-  uLightCone = loc("uLightCone");
-  uFogMode = loc("uFogMode");
-  uFogColor = loc("uFogColor");
-  uFogParams = loc("uFogParams");
+  if (!desktop && epoxy_gl_version() < 30) {
+    error = "OpenGL ES 3.0 is not available (version " + std::to_string(epoxy_gl_version()) + ")";
+    return false;
+  }
+  dialect = desktop ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
+  if (!InitFrame(error)) return false;
 
   for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
                              PrimitiveType::Cube, PrimitiveType::Plane, PrimitiveType::Quad}) {
@@ -456,239 +161,17 @@ void GlRenderer::Impl::Shutdown() {
     glDeleteBuffers(1, &m.ebo);
   }
   meshes.clear();
-  for (auto& [path, tex] : fileTextures) glDeleteTextures(1, &tex);
   for (auto& [id, tex] : overlayTextures) glDeleteTextures(1, &tex);
-  fileTextures.clear();
   overlayTextures.clear();
   glDeleteTextures(1, &whiteTexture);
   glDeleteVertexArrays(1, &spriteVao);
   glDeleteBuffers(1, &spriteVbo);
   glDeleteVertexArrays(1, &overlayVao);
   glDeleteBuffers(1, &overlayVbo);
-  glDeleteProgram(meshProgram);
-  glDeleteProgram(spriteProgram);
-  glDeleteProgram(overlayProgram);
+  ShutdownFrame();
   FreeTarget(final);
   FreeTarget(scaled);
-}
-
-GLuint GlRenderer::Impl::FileTexture(const std::string& path) {
-  if (path.empty()) return whiteTexture;
-  auto found = fileTextures.find(path);
-  if (found != fileTextures.end()) return found->second;
-  GLuint tex = whiteTexture;
-  std::filesystem::path file = path;
-  if (Runtime* rt = Runtime::TryCurrent(); rt && file.is_relative()) file = rt->Config().assetsDir / file;
-  int w = 0, h = 0, n = 0;
-  stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-  if (!pixels) {
-    Log("render: texture \"" + path + "\" could not be read; drawing it white");
-  } else {
-    // Image rows run top to bottom; texture coordinates start at the bottom.
-    std::vector<stbi_uc> flipped(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      std::copy_n(pixels + static_cast<std::size_t>(h - 1 - y) * w * 4, static_cast<std::size_t>(w) * 4,
-                  flipped.data() + static_cast<std::size_t>(y) * w * 4);
-    stbi_image_free(pixels);
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  }
-  fileTextures[path] = tex;
-  return tex;
-}
-
-void GlRenderer::Impl::DrawScene(const Camera& camera, int targetWidth, int targetHeight) {
-  const EnvironmentSettings& env = RenderSettings::Current();
-  Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
-  Vector3 cameraPos = camera.transform.Position();
-
-  glUseProgram(meshProgram);
-  glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3f(uAmbient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-  glUniform3f(uCameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
-  glUniform1i(uTex, 0);
-  int fogMode = !env.fog                              ? 0
-                : env.fogMode == FogMode::Linear      ? 1
-                : env.fogMode == FogMode::Exponential ? 2
-                                                      : 3;
-  glUniform1i(uFogMode, fogMode);
-  glUniform3f(uFogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-  glUniform3f(uFogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-
-  // The lights that matter most to what the camera sees, up to the quality level's count.
-  std::vector<Light*> lights;
-  for (Light* l : Light::AllEnabled())
-    if (l->IsActiveAndEnabled() && !l->IsDestroying() && l->intensity > 0) lights.push_back(l);
-  int limit = std::clamp(QualitySettings::PixelLightCount(), 0, kMaxLights);
-  if (static_cast<int>(lights.size()) > limit) {
-    auto score = [&](const Light* l) {
-      if (l->type == LightType::Directional) return -1e30f;
-      return glm::length(l->transform.Position() - cameraPos) - l->range;
-    };
-    std::stable_sort(lights.begin(), lights.end(), [&](Light* a, Light* b) { return score(a) < score(b); });
-    lights.resize(static_cast<std::size_t>(limit));
-  }
-  Vector4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights];
-  Vector2 cone[kMaxLights];
-  float ranges[kMaxLights];
-  int count = 0;
-  for (Light* l : lights) {
-    Vector3 p = l->transform.Position();
-    Vector3 f = glm::normalize(l->transform.Forward());
-    float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f)) * 0.5f;
-    pos[count] = {p, static_cast<float>(static_cast<int>(l->type))};
-    float range = std::max(l->range, 1e-3f);
-    dir[count] = {f, 1 / (range * range)};
-    ranges[count] = range;
-    color[count] = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
-    cone[count] = {std::cos(half), std::cos(half * 0.8f)};
-    ++count;
-  }
-  stats.lights = count;
-
-  struct Item {
-    MeshRenderer* renderer;
-    float depth;
-  };
-  std::vector<Item> opaque, transparent;
-  Vector3 forward = camera.transform.Forward();
-  for (Renderer* r : Renderer::AllEnabled()) {
-    auto* mr = dynamic_cast<MeshRenderer*>(r);
-    if (!mr || mr->IsDestroying() || !mr->IsActiveAndEnabled() || mr->materials.empty()) continue;
-    float depth = glm::dot(mr->transform.Position() - cameraPos, forward);
-    (mr->materials.front().color.a < 0.999f ? transparent : opaque).push_back({mr, depth});
-  }
-  std::sort(transparent.begin(), transparent.end(),
-            [](const Item& a, const Item& b) { return a.depth > b.depth; });
-
-  glViewport(0, 0, targetWidth, targetHeight);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);  // the world is left-handed, so outward-facing triangles turn clockwise on screen
-  glActiveTexture(GL_TEXTURE0);
-
-  auto draw = [&](MeshRenderer& r) {
-    const GpuMesh& mesh = meshes[r.mesh];
-    Matrix4 model = r.transform.LocalToWorld();
-    // Each object is shaded only with the lights that can reach its bounds.
-    Vector3 centre = Vector3(model[3]);
-    float radius =
-        BoundingRadius(r.mesh) * std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                           glm::length(Vector3(model[2]))});
-    Vector4 objPos[kMaxLights], objDir[kMaxLights], objColor[kMaxLights];
-    Vector2 objCone[kMaxLights];
-    int reach = 0;
-    for (int i = 0; i < count; ++i) {
-      bool directional = pos[i].w == static_cast<float>(static_cast<int>(LightType::Directional));
-      if (!directional && glm::distance(Vector3(pos[i]), centre) >= ranges[i] + radius) continue;
-      objPos[reach] = pos[i];
-      objDir[reach] = dir[i];
-      objColor[reach] = color[i];
-      objCone[reach] = cone[i];
-      ++reach;
-    }
-    glUniform1i(uLightCount, reach);
-    if (reach > 0) {
-      glUniform4fv(uLightPos, reach, &objPos[0][0]);
-      glUniform4fv(uLightDir, reach, &objDir[0][0]);
-      glUniform4fv(uLightColor, reach, &objColor[0][0]);
-      glUniform2fv(uLightCone, reach, &objCone[0][0]);
-    }
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glBindVertexArray(mesh.vao);
-    // Every material draws the whole mesh: the built-in meshes have a single part.
-    const Material& m = r.materials.front();
-    Color e = m.EffectiveEmission();
-    glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform3f(uEmission, e.r, e.g, e.b);
-    glBindTexture(GL_TEXTURE_2D, FileTexture(m.texture));
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-  };
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  for (auto& item : opaque) draw(*item.renderer);
-  if (!transparent.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (auto& item : transparent) draw(*item.renderer);
-    glDepthMask(GL_TRUE);
-  }
-  DrawParticles(camera);
-  glBindVertexArray(0);
-}
-
-void GlRenderer::Impl::DrawParticles(const Camera& camera) {
-  sprites.clear();
-  Vector3 right = camera.transform.Right(), up = camera.transform.Up();
-  for (ParticleSystem* ps : ParticleSystem::AllEnabled()) {
-    if (ps->IsDestroying() || !ps->IsActiveAndEnabled()) continue;
-    float half = ps->startSize * 0.5f;
-    for (const auto& p : ps->Particles()) {
-      Color c = ps->startColor;
-      c.a *= 1 - p.age / p.lifetime;  // fade out over the particle's life
-      Vector3 r = right * half, u = up * half;
-      SpriteVertex quad[6] = {{p.position - r - u, {0, 0}, c}, {p.position + r - u, {1, 0}, c},
-                              {p.position + r + u, {1, 1}, c}, {p.position - r - u, {0, 0}, c},
-                              {p.position + r + u, {1, 1}, c}, {p.position - r + u, {0, 1}, c}};
-      sprites.insert(sprites.end(), std::begin(quad), std::end(quad));
-    }
-  }
-  stats.particles = static_cast<int>(sprites.size() / 6);
-  if (sprites.empty()) return;
-  Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
-  glUseProgram(spriteProgram);
-  glUniformMatrix4fv(glGetUniformLocation(spriteProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),
-               sprites.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
-  ++stats.drawCalls;
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-}
-
-void GlRenderer::Impl::DrawOverlay() {
-  stats.overlayTriangles = static_cast<int>(overlayVertices.size() / 3);
-  if (overlayVertices.empty()) return;
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram);
-  glUniform2f(glGetUniformLocation(overlayProgram, "uScreen"), static_cast<float>(width),
-              static_cast<float>(height));
-  glUniform1i(glGetUniformLocation(overlayProgram, "uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(overlayVao);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex)),
-               overlayVertices.data(), GL_STREAM_DRAW);
-  for (const auto& batch : overlayBatches) {
-    auto found = overlayTextures.find(batch.texture);
-    glBindTexture(GL_TEXTURE_2D, found != overlayTextures.end() ? found->second : whiteTexture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
-    ++stats.drawCalls;
-  }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
-  overlayVertices.clear();
-  overlayBatches.clear();
+  FreeTarget(hdr);
 }
 
 // ---- GlRenderer -------------------------------------------------------------------------------
@@ -718,7 +201,8 @@ GlRenderer::~GlRenderer() {
   }
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::CreateOffscreen(int width, int height, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::CreateOffscreen(int width, int height, std::string* error,
+                                                        GlApi api) {
   std::string why;
   auto fail = [&](std::string reason) -> std::unique_ptr<GlRenderer> {
     if (error) *error = std::move(reason);
@@ -730,21 +214,27 @@ std::unique_ptr<GlRenderer> GlRenderer::CreateOffscreen(int width, int height, s
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
     return fail("EGL did not initialise");
-  if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL has no desktop OpenGL");
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const bool es = api == GlApi::OpenGlEs3;
+  if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
+    return fail(es ? "EGL has no OpenGL ES" : "EGL has no desktop OpenGL");
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
+                                  es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
   eglChooseConfig(display, configAttribs, &config, 1, &configs);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+  const EGLint desktopAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
                                    3,
                                    EGL_CONTEXT_MINOR_VERSION,
                                    3,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
-  EGLContext context =
-      eglCreateContext(display, configs ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
-  if (context == EGL_NO_CONTEXT) return fail("EGL could not make an OpenGL 3.3 core context");
+  const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext context = eglCreateContext(display, configs ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                        es ? esAttribs : desktopAttribs);
+  if (context == EGL_NO_CONTEXT)
+    return fail(es ? "EGL could not make an OpenGL ES 3.0 context"
+                   : "EGL could not make an OpenGL 3.3 core context");
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     eglDestroyContext(display, context);
     return fail("EGL could not make the context current");
@@ -824,39 +314,7 @@ const GlRenderer::FrameStats& GlRenderer::LastFrame() const {
 
 void GlRenderer::RenderFrame() {
   Impl& d = *impl_;
-  d.stats = {};
-  MakeTarget(d.final, d.width, d.height);
-  float scale = std::clamp(QualitySettings::RenderScale(), 0.1f, 1.0f);
-  int sw = std::max(1, static_cast<int>(std::lround(d.width * scale)));
-  int sh = std::max(1, static_cast<int>(std::lround(d.height * scale)));
-  bool scaled = sw != d.width || sh != d.height;
-  if (scaled) MakeTarget(d.scaled, sw, sh);
-  const Target& scene = scaled ? d.scaled : d.final;
-
-  const Color bg = RenderSettings::Current().background;
-  glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-  glViewport(0, 0, scene.width, scene.height);
-  glDepthMask(GL_TRUE);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  Camera* camera = Camera::Main();
-  if (!camera)
-    for (Camera* c : Camera::AllCameras())
-      if (c->IsActiveAndEnabled() && !c->IsDestroying()) {
-        camera = c;
-        break;
-      }
-  if (camera) d.DrawScene(*camera, scene.width, scene.height);
-
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scaled.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.final.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, d.final.fbo);
-  d.DrawOverlay();
-
+  d.DrawFrame();
   if (d.window) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.final.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -864,6 +322,14 @@ void GlRenderer::RenderFrame() {
     SDL_GL_SwapWindow(d.window);
     glBindFramebuffer(GL_FRAMEBUFFER, d.final.fbo);
   }
+}
+
+void GlRenderer::SetDisabledFeatures(unsigned features) {
+  impl_->disabledFeatures = features;
+}
+
+ShaderDialect GlRenderer::Dialect() const {
+  return impl_->dialect;
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {

@@ -1,10 +1,15 @@
-// GlRenderer: draws the scene (through the main camera) and the 2D overlay with OpenGL 3.3 core,
-// into a window (SDL) or offscreen (EGL, no display needed), and reads frames back.
+// GlRenderer: draws the scene (through the main camera) and the 2D overlay with OpenGL 3.3 core
+// or OpenGL ES 3.0, into a window (SDL) or offscreen (EGL, no display needed), and reads frames
+// back.
 //
-// - One frame: opaque renderers, then transparent ones back to front, then particles, all lit
-//   per pixel by up to QualitySettings::PixelLightCount() lights with ambient light and fog from
-//   RenderSettings; drawn at QualitySettings::RenderScale() and scaled to the full size; then
-//   the overlay triangles at full size, in submission order.
+// - One frame, as the quality level (QualitySettings::Render, read every frame) asks: the
+//   shadow maps of the lights that cast; opaque renderers near to far, then transparent ones
+//   back to front, then particles, all lit per pixel in linear light by up to its light count
+//   with ambient light and fog from RenderSettings, at its render scale; then, with the post
+//   pass, exposure, tone map, vignette, grain and the damage pulse (CameraEffects) while
+//   scaling to the full size; then the overlay triangles at full size, in submission order.
+// - The shader dialect (GLSL 3.30 or GLSL ES 3.00) follows the context the renderer was made
+//   with.
 // - The renderer installs itself as the Overlay2D backend while it lives and sets the Screen
 //   size to its own.
 // - Creation returns nullptr with the reason when no display or OpenGL is available.
@@ -18,12 +23,16 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/Overlay2D.h"
+#include "engine/render/Shaders.h"
 
 namespace engine {
 
+enum class GlApi { OpenGl33, OpenGlEs3 };
+
 class GlRenderer final : public OverlayBackend {
  public:
-  static std::unique_ptr<GlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
+  static std::unique_ptr<GlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr,
+                                                     GlApi api = GlApi::OpenGl33);
   // `vsync` waits for the display between frames (off for benchmarks).
   static std::unique_ptr<GlRenderer> CreateWindowed(int width, int height, std::string* error = nullptr,
                                                     bool hidden = false, bool vsync = true);
@@ -48,8 +57,17 @@ class GlRenderer final : public OverlayBackend {
     int lights = 0;
     int particles = 0;
     int overlayTriangles = 0;
+    int shadowMaps = 0;       // shadow maps drawn (six for a point light)
+    int shadowDrawCalls = 0;  // of drawCalls, those into shadow maps
+    bool postProcess = false;
   };
   const FrameStats& LastFrame() const;
+
+  // Features a benchmark or test can leave out whatever the quality level says, to measure or
+  // check each one alone.
+  enum Feature : unsigned { kShadows = 1, kNormalMaps = 2, kPostProcess = 4 };
+  void SetDisabledFeatures(unsigned features);
+  ShaderDialect Dialect() const;
 
   TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override;
   void UpdateTexture(TextureId id, int width, int height, const std::uint8_t* rgba) override;

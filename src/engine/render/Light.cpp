@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace engine {
 
@@ -21,6 +22,21 @@ void Light::Register(TypeBuilder<Light>& t) {
       .Field("intensity", &Light::intensity)
       .Field("range", &Light::range)
       .Field("spotAngle", &Light::spotAngle);
+  RegisterEnum<LightShadows>("LightShadows", {{0, "None"}, {1, "Hard"}, {2, "Soft"}});
+  t.Field("shadows", &Light::shadows);
+  // The cookie is a texture name, checked like a material's textures.
+  FieldInfo cookie;
+  cookie.name = "cookie";
+  cookie.typeName = [] { return std::string("string"); };
+  cookie.read = [](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    std::string name;
+    FieldCodec<std::string>::Read(j, name, ctx);
+    if (!j.is_string()) return;
+    if (std::string why; !name.empty() && !TextureLibrary::IsKnown(name, &why)) return ctx.Error(why);
+    static_cast<Light&>(c).cookie = name;
+  };
+  cookie.write = [](const Component& c) -> nlohmann::json { return static_cast<const Light&>(c).cookie; };
+  t.Info().fields.push_back(std::move(cookie));
 }
 
 Light::~Light() {

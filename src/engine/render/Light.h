@@ -8,7 +8,15 @@
 // - Enabled lights on active objects light the scene, up to the quality level's light count
 //   (QualitySettings::PixelLightCount, 16 at the default level); beyond that the lights that
 //   matter least to the camera are left out.
+// - Shadows: a light with `shadows` other than "None" casts them when the quality level lets its
+//   kind cast (QualitySettings::Render): spot lights nearest the camera first (a carried
+//   flashlight before anything else), then point lights. "Hard" takes one depth comparison per
+//   pixel; "Soft" the level's filter. Transparent surfaces cast no shadow.
+// - `cookie` names a texture (like a material's, TextureLibrary.h) that a spot light projects
+//   along its cone: the ring and blotches of a real torch's reflector instead of a clean disc.
 #pragma once
+
+#include <string>
 
 #include "engine/base/Math.h"
 #include "engine/content/TypeRegistry.h"
@@ -17,6 +25,7 @@
 namespace engine {
 
 enum class LightType { Spot, Directional, Point };
+enum class LightShadows { None, Hard, Soft };
 
 class Light final : public Component {
  public:
@@ -25,6 +34,8 @@ class Light final : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 30;
+  LightShadows shadows = LightShadows::Soft;
+  std::string cookie;  // "" for none
 
   static void Register(TypeBuilder<Light>& t);
   ~Light() override;

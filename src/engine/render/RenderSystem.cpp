@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace engine {
 
@@ -41,6 +42,18 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::OnSceneLoaded(const BuiltScene& scene) {
   auto it = scene.sections.find("environment");
   RenderSettings::ApplySceneSection(it != scene.sections.end() ? &*it : nullptr);
+  // The scene's surfaces are made now, all at once, rather than one by one in its first frames.
+  if (!renderer_ && screenshotFile_.empty()) return;
+  std::vector<std::string> names;
+  for (GameObject* object : Runtime::Current().world.Objects()) {
+    for (auto* r : object->GetComponents<MeshRenderer>())
+      for (const Material& m : r->materials) {
+        names.push_back(m.texture);
+        names.push_back(m.normalMap);
+      }
+    for (auto* light : object->GetComponents<Light>()) names.push_back(light->cookie);
+  }
+  TextureLibrary::Prepare(names);
 }
 
 void RenderSystem::Present() {

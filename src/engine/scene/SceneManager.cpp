@@ -22,6 +22,10 @@ void PrefetchTemplates(const nlohmann::json& j, Content& content) {
 
 }  // namespace
 
+AsyncLoad::~AsyncLoad() {
+  if (worker_.joinable()) worker_.join();
+}
+
 float AsyncLoad::Progress() const {
   if (done_) return 1.0f;
   return parsed_ ? 0.9f : 0.0f;
@@ -71,8 +75,10 @@ std::shared_ptr<AsyncLoad> Scenes::RequestLoadAsync(std::string_view name) {
   load->name_ = std::string(name);
   load->index_ = runtime_.content->SceneIndex(name);
   if (load->index_ < 0) {
-    Log("LoadSceneAsync: no scene named \"" + std::string(name) + "\" in the build");
+    load->error_ = {"build.json", "/scenes", "no scene named \"" + std::string(name) + "\" in the build"};
+    Log("LoadSceneAsync: " + load->error_.reason);
     load->failed_ = true;
+    load->parsed_ = true;
     load->done_ = true;
     return load;
   }
@@ -93,19 +99,35 @@ std::shared_ptr<AsyncLoad> Scenes::RequestLoadAsync(std::string_view name) {
 }
 
 void Scenes::ProcessPending() {
+  if (runtime_.Config().fixedFrameTime)
+    for (auto& load : async_)
+      if (load->worker_.joinable()) load->worker_.join();
+  // An unreadable scene fails as soon as it is found so, without waiting for activation.
+  for (auto it = async_.begin(); it != async_.end();) {
+    AsyncLoad& load = **it;
+    if (!load.parsed_ || !load.failed_) {
+      ++it;
+      continue;
+    }
+    if (load.worker_.joinable()) load.worker_.join();
+    Log("LoadSceneAsync: " + load.error_.Message());
+    load.done_ = true;
+    it = async_.erase(it);
+  }
   for (std::size_t i = 0; i < async_.size(); ++i) {
     auto load = async_[i];
     if (!load->parsed_ || !load->allowSceneActivation) continue;
     if (load->worker_.joinable()) load->worker_.join();
     async_.erase(async_.begin() + static_cast<long>(i));
-    if (load->failed_) {
-      Log(load->error_.Message());
-      load->done_ = true;
-      return;
-    }
     auto errors = LoadNow(load->document_, load->index_);
     for (const auto& e : errors) Log(e.Message());
     load->done_ = true;
+    if (!errors.empty()) {
+      // The current scene stays, and so does a load by index asked for meanwhile.
+      load->failed_ = true;
+      load->error_ = errors.front();
+      break;
+    }
     pendingIndex_ = -1;
     return;
   }
@@ -116,7 +138,9 @@ void Scenes::ProcessPending() {
   for (const auto& e : errors) Log(e.Message());
 }
 
-void SceneManager::LoadScene(int buildIndex) { Runtime::Current().scenes.RequestLoad(buildIndex); }
+void SceneManager::LoadScene(int buildIndex) {
+  Runtime::Current().scenes.RequestLoad(buildIndex);
+}
 
 void SceneManager::LoadScene(std::string_view name) {
   int index = Runtime::Current().content->SceneIndex(name);
@@ -131,13 +155,21 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
   return Runtime::Current().scenes.RequestLoadAsync(name);
 }
 
-int SceneManager::ActiveSceneIndex() { return Runtime::Current().scenes.ActiveIndex(); }
-std::string SceneManager::ActiveSceneName() { return Runtime::Current().scenes.ActiveName(); }
+int SceneManager::ActiveSceneIndex() {
+  return Runtime::Current().scenes.ActiveIndex();
+}
+std::string SceneManager::ActiveSceneName() {
+  return Runtime::Current().scenes.ActiveName();
+}
 int SceneManager::SceneCountInBuild() {
   return static_cast<int>(Runtime::Current().content->Build().scenes.size());
 }
 
-void Application::Quit() { Runtime::Current().RequestQuit(); }
-bool Application::IsQuitting() { return Runtime::Current().QuitRequested(); }
+void Application::Quit() {
+  Runtime::Current().RequestQuit();
+}
+bool Application::IsQuitting() {
+  return Runtime::Current().QuitRequested();
+}
 
 }  // namespace engine

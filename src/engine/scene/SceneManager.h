@@ -20,10 +20,25 @@ class Runtime;
 // A background load. Progress climbs to 0.9 while the scene is read and holds there until
 // allowSceneActivation is set; the scene then replaces the current one at the end of a frame
 // and progress reaches 1.
+//
+// A load fails when the build has no scene of that name (at once), when its file cannot be read
+// (at the end of the frame that finds it read, activation allowed or not) or when its content
+// has errors (at activation). A failed load is done, keeps the current scene and says why.
+//
+// In a run with a fixed frame time (scripted runs, tests) the file is read by the end of the
+// frame that asked for it, so such a run repeats exactly however busy the machine is.
 class AsyncLoad {
  public:
+  AsyncLoad() = default;
+  AsyncLoad(const AsyncLoad&) = delete;
+  AsyncLoad& operator=(const AsyncLoad&) = delete;
+  // Waits for the reading thread: whoever lets go of a load last, even mid-read at exit.
+  ~AsyncLoad();
   float Progress() const;
   bool IsDone() const { return done_; }
+  bool HasFailed() const { return done_ && failed_; }
+  // The reason of a failed load (file, JSON path and reason); empty otherwise.
+  std::string Error() const { return HasFailed() ? error_.Message() : std::string(); }
   bool allowSceneActivation = true;
   const std::string& SceneName() const { return name_; }
 

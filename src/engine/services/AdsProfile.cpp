@@ -1,7 +1,13 @@
 #include "engine/services/AdsProfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/content/JsonText.h"
 
 namespace engine {
 
@@ -9,47 +15,102 @@ namespace {
 
 using nlohmann::json;
 
-void ReadUnit(const json& j, AdUnitProfile& p) {
-  if (!j.is_object()) throw std::runtime_error("an ad format must be an object");
-  p.fill = j.value("fill", p.fill);
-  p.latency = j.value("latency", p.latency);
-  p.error = j.value("error", p.error);
-  p.message = j.value("message", p.message);
-  p.revenue = j.value("revenue", p.revenue);
-  p.network = j.value("network", p.network);
-}
+// Reads a profile, naming the JSON path of the first value it refuses.
+class ProfileReader {
+ public:
+  struct Range {
+    double min, max;
+    std::string what;
+  };
+  static inline const Range kFill{0, 1, "a chance from 0 to 1"};
+  static inline const Range kSeconds{0, AdsProfile::kMaxSeconds, "seconds from 0 to 3600"};
+  static inline const Range kRevenue{0, AdsProfile::kMaxRevenue, "US dollars per impression from 0 to 1000"};
 
-template <class V>
-void ReadOptional(const json& j, const char* key, std::optional<V>& out) {
-  if (auto it = j.find(key); it != j.end()) out = it->get<V>();
-}
+  std::string error;
 
-void ReadNetwork(const json& j, NetworkProfile& p) {
-  if (!j.is_object()) throw std::runtime_error("a network must be an object");
-  p.initSeconds = j.value("initSeconds", p.initSeconds);
-  static const std::pair<const char*, AdFormat> formats[] = {{"banner", AdFormat::Banner},
-                                                             {"mrec", AdFormat::MRec},
-                                                             {"interstitial", AdFormat::Interstitial},
-                                                             {"rewarded", AdFormat::Rewarded},
-                                                             {"appOpen", AdFormat::AppOpen}};
-  for (const auto& [key, format] : formats)
-    if (auto it = j.find(key); it != j.end()) ReadUnit(*it, p.Format(format));
-  if (auto it = j.find("units"); it != j.end()) {
-    for (const auto& [unit, o] : it->items()) {
-      AdUnitOverride& u = p.units[unit];
-      ReadOptional(o, "fill", u.fill);
-      ReadOptional(o, "latency", u.latency);
-      ReadOptional(o, "revenue", u.revenue);
-      ReadOptional(o, "error", u.error);
-      ReadOptional(o, "message", u.message);
-      ReadOptional(o, "network", u.network);
+  bool Object(const json& j, const std::string& path) {
+    if (j.is_object()) return true;
+    return Fail(path, "expected an object, got " + JsonKind(j));
+  }
+  template <class V>
+  bool Number(const json& j, const char* key, const std::string& path, const Range& range, V& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    std::string at = path + "/" + key;
+    if (!it->is_number()) return Fail(at, "expected " + range.what + ", got " + JsonKind(*it));
+    double d = it->template get<double>();
+    if (!(d >= range.min && d <= range.max))
+      return Fail(at, "expected " + range.what + ", got " + it->dump());
+    out = d;
+    return true;
+  }
+  template <class V>
+  bool String(const json& j, const char* key, const std::string& path, V& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_string()) return Fail(path + "/" + key, "expected a string, got " + JsonKind(*it));
+    out = it->template get<std::string>();
+    return true;
+  }
+  bool Bool(const json& j, const char* key, const std::string& path, bool& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_boolean()) return Fail(path + "/" + key, "expected true or false, got " + JsonKind(*it));
+    out = it->get<bool>();
+    return true;
+  }
+
+  bool Unit(const json& j, const std::string& path, AdUnitProfile& p) {
+    return Object(j, path) && Number(j, "fill", path, kFill, p.fill) &&
+           Number(j, "latency", path, kSeconds, p.latency) && String(j, "error", path, p.error) &&
+           String(j, "message", path, p.message) && Number(j, "revenue", path, kRevenue, p.revenue) &&
+           String(j, "network", path, p.network);
+  }
+  bool Override(const json& j, const std::string& path, AdUnitOverride& u) {
+    return Object(j, path) && Number(j, "fill", path, kFill, u.fill) &&
+           Number(j, "latency", path, kSeconds, u.latency) &&
+           Number(j, "revenue", path, kRevenue, u.revenue) && String(j, "error", path, u.error) &&
+           String(j, "message", path, u.message) && String(j, "network", path, u.network);
+  }
+  bool Network(const json& j, const std::string& path, NetworkProfile& p) {
+    if (!Object(j, path) || !Number(j, "initSeconds", path, kSeconds, p.initSeconds)) return false;
+    static const std::pair<const char*, AdFormat> formats[] = {{"banner", AdFormat::Banner},
+                                                               {"mrec", AdFormat::MRec},
+                                                               {"interstitial", AdFormat::Interstitial},
+                                                               {"rewarded", AdFormat::Rewarded},
+                                                               {"appOpen", AdFormat::AppOpen}};
+    for (const auto& [key, format] : formats)
+      if (auto it = j.find(key); it != j.end() && !Unit(*it, path + "/" + key, p.Format(format)))
+        return false;
+    if (auto it = j.find("units"); it != j.end()) {
+      if (!Object(*it, path + "/units")) return false;
+      for (const auto& unit : it->items())
+        if (!Override(unit.value(), path + "/units/" + unit.key(), p.units[unit.key()])) return false;
     }
+    if (auto it = j.find("adapters"); it != j.end()) {
+      if (!Object(*it, path + "/adapters")) return false;
+      p.adapters.clear();
+      for (const auto& adapter : it->items()) {
+        std::string at = path + "/adapters/" + adapter.key();
+        AdapterProfile& a = p.adapters[adapter.key()];
+        if (!Object(adapter.value(), at) || !Bool(adapter.value(), "ready", at, a.ready) ||
+            !String(adapter.value(), "description", at, a.description))
+          return false;
+      }
+    }
+    return true;
   }
-  if (auto it = j.find("adapters"); it != j.end()) {
-    p.adapters.clear();
-    for (const auto& [name, a] : it->items())
-      p.adapters[name] = {a.value("ready", true), a.value("description", std::string("Ready"))};
+
+ private:
+  bool Fail(const std::string& path, const std::string& reason) {
+    error = path + ": " + reason;
+    return false;
   }
+};
+
+// Values set in code rather than read from a file (tests, the chaos run) get the same bounds.
+double Bounded(double v, double min, double max, double otherwise) {
+  return std::isfinite(v) ? std::clamp(v, min, max) : otherwise;
 }
 
 }  // namespace
@@ -81,6 +142,9 @@ AdUnitProfile NetworkProfile::For(AdFormat format, const std::string& adUnit) co
     if (o.message) p.message = *o.message;
     if (o.network) p.network = *o.network;
   }
+  p.fill = Bounded(p.fill, 0, 1, 0);
+  p.latency = Bounded(p.latency, 0, AdsProfile::kMaxSeconds, AdsProfile::kMaxSeconds);
+  p.revenue = Bounded(p.revenue, 0, AdsProfile::kMaxRevenue, 0);
   return p;
 }
 
@@ -109,24 +173,35 @@ NetworkProfile AdsProfile::AdMobDefaults() {
 }
 
 bool AdsProfile::ReadFile(const std::string& file, std::string& error) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "ads profile " + file + ": cannot be read";
     return false;
   }
+  std::stringstream text;
+  text << in.rdbuf();
+  json j;
+  JsonProblem problem;
   AdsProfile read;
-  try {
-    json j = json::parse(in);
-    if (!j.is_object()) throw std::runtime_error("the profile must be a JSON object");
-    read.fullscreenSeconds = j.value("fullscreenSeconds", read.fullscreenSeconds);
-    if (auto it = j.find("max"); it != j.end()) ReadNetwork(*it, read.max);
-    if (auto it = j.find("admob"); it != j.end()) ReadNetwork(*it, read.admob);
-  } catch (const std::exception& e) {
-    error = "ads profile " + file + ": " + e.what() + "; the default profile is used";
+  ProfileReader reader;
+  if (!ParseJsonText(text.str(), j, problem, /*allowComments=*/false)) {
+    reader.error = Describe(problem);
+  } else if (reader.Object(j, "") &&
+             reader.Number(j, "fullscreenSeconds", "", ProfileReader::kSeconds, read.fullscreenSeconds)) {
+    if (auto it = j.find("max"); it != j.end()) reader.Network(*it, "/max", read.max);
+    if (auto it = j.find("admob"); it != j.end() && reader.error.empty())
+      reader.Network(*it, "/admob", read.admob);
+  }
+  if (!reader.error.empty()) {
+    error = "ads profile " + file + ": " + reader.error + "; the default profile is used";
     return false;
   }
   *this = std::move(read);
   return true;
+}
+
+double AdsProfile::FullscreenSeconds() const {
+  return Bounded(fullscreenSeconds, 0, kMaxSeconds, 5);
 }
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 //              "units": {"UNIT-ID": {"fill": 0}}},
 //    "admob": {... the same ..., "adapters": {"CLASS": {"ready": true, "description": "..."}}}}
 // Every key is optional; absent ones keep the defaults (both networks fill after a short
-// delay). `fill` is the chance in [0, 1] that a load fills.
+// delay). `fill` is the chance in [0, 1] that a load fills; seconds are 0..3600 and revenue
+// 0..1000 US dollars. A value out of its range or of the wrong type refuses the whole file,
+// naming its JSON path. Values set in code are held to the same bounds where they are used.
 #pragma once
 
 #include <map>
@@ -52,6 +54,9 @@ struct NetworkProfile {
 };
 
 struct AdsProfile {
+  static constexpr double kMaxSeconds = 3600;
+  static constexpr double kMaxRevenue = 1000;
+
   double fullscreenSeconds = 5;  // how long a full-screen ad stays up before it can close
   NetworkProfile max = MaxDefaults();
   NetworkProfile admob = AdMobDefaults();
@@ -61,6 +66,8 @@ struct AdsProfile {
   // Reads a profile file over the defaults. Returns false with `error` (the file is named in
   // it) when the file is malformed; the profile is then left at the defaults.
   bool ReadFile(const std::string& file, std::string& error);
+  // fullscreenSeconds within its bounds.
+  double FullscreenSeconds() const;
 };
 
 }  // namespace engine

@@ -29,7 +29,8 @@ const char* MaxFormatName(AdFormat format) {
 }
 
 std::int64_t Micros(double dollars) {
-  return static_cast<std::int64_t>(dollars * 1'000'000.0 + 0.5);
+  if (!(dollars > 0)) return 0;
+  return static_cast<std::int64_t>(std::min(dollars, AdsProfile::kMaxRevenue) * 1'000'000.0 + 0.5);
 }
 }  // namespace
 

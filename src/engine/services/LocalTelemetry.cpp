@@ -6,8 +6,10 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/content/JsonText.h"
 #include "engine/services/LocalServices.h"
 
 namespace engine {
@@ -157,8 +159,11 @@ bool LocalRemoteConfig::ReadServer(std::map<std::string, std::string>& out) cons
   std::error_code ec;
   if (!std::filesystem::exists(serverFile_, ec)) return true;
   std::ifstream in(serverFile_, std::ios::binary);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j;
+  JsonProblem problem;
+  if (!ParseJsonText(text.str(), j, problem, /*allowComments=*/false) || !j.is_object()) return false;
   for (const auto& [key, value] : j.items()) {
     if (value.is_string())
       out[key] = value.get<std::string>();

@@ -129,7 +129,7 @@ bool ServiceHub::ShowFullscreen(Fullscreen ad) {
   if (impl_->fullscreenActive) return false;
   impl_->fullscreenActive = true;
   impl_->fullscreenShownAt = Now();
-  impl_->fullscreenClosesAt = Now() + std::max(0.0, impl_->profile.fullscreenSeconds);
+  impl_->fullscreenClosesAt = Now() + impl_->profile.FullscreenSeconds();
   Runtime* rt = &impl_->runtime;
   auto onShown = ad.onShown;
   impl_->fullscreen = std::move(ad);

@@ -10,6 +10,9 @@
 //   Task, which runs it to completion before going on).
 // - Awaitables: Wait(seconds), WaitRealtime(seconds), NextFrame(), WaitUntil(predicate).
 // - After every co_await, re-check any Ref you hold: the world may have changed.
+// - g++ 12 destroys a capturing lambda written inside a co_await expression twice (a shared
+//   capture loses a count each time): build the awaiter first, `auto ready = WaitUntil(...);
+//   co_await ready;`, or loop over NextFrame().
 // - Exceptions must not escape a Task.
 #pragma once
 

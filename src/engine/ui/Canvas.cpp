@@ -9,6 +9,33 @@
 
 namespace engine {
 
+namespace {
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> live;
+  return live;
+}
+std::uint64_t made = 0;
+}  // namespace
+
+Canvas::Canvas() : made_(++made) {}
+
+Canvas::~Canvas() {
+  std::erase(LiveCanvases(), this);
+}
+
+const std::vector<Canvas*>& Canvas::Live() {
+  return LiveCanvases();
+}
+
+void Canvas::OnEnable() {
+  auto& live = LiveCanvases();
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+}
+
+void Canvas::OnDisable() {
+  std::erase(LiveCanvases(), this);
+}
+
 void Canvas::Register(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)

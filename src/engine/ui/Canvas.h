@@ -8,6 +8,9 @@
 // - A Canvas nested inside another canvas is part of the outer one.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/Math.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -20,13 +23,27 @@ class Canvas final : public Component {
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
 
+  Canvas();
+  ~Canvas() override;
+
   static void Register(TypeBuilder<Canvas>& t);
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The canvases taking part now (enabled, on active objects), kept as they come and go, so
+  // the UI finds them each frame without a search through every object.
+  static const std::vector<Canvas*>& Live();
+  // Made earlier than `other` (canvases of the same sorting order draw in the order made).
+  bool MadeBefore(const Canvas& other) const { return made_ < other.made_; }
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const;
   // The screen's size in canvas units.
   Vector2 CanvasSize() const;
+
+ private:
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,9 @@ struct FieldCodec<Sprite> {
   static void Read(const nlohmann::json& j, Sprite& v, LoadContext& ctx) {
     if (j.is_null())
       v = Sprite{};
+    else if (j.is_string() && !j.get<std::string>().empty() &&
+             !AssetNameProblem(j.get<std::string>()).empty())
+      ctx.Error("sprite \"" + j.get<std::string>() + "\" " + AssetNameProblem(j.get<std::string>()));
     else if (j.is_string())
       v = Sprite{j.get<std::string>()};
     else

@@ -127,11 +127,15 @@ UiSystem& UiSystem::Get() {
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
   std::vector<Canvas*> roots;
-  for (Canvas* c : FindObjectsOfType<Canvas>())
-    if (c->GetComponent<RectTransform>() && c->GetComponent<RectTransform>()->RootCanvas() == c)
+  const World* world = Runtime::TryCurrent() ? &Runtime::Current().world : nullptr;
+  for (Canvas* c : Canvas::Live()) {
+    if (&c->gameObject.GetWorld() != world || c->IsDestroying() || c->gameObject.IsDestroying()) continue;
+    if (const RectTransform* rect = c->GetComponent<RectTransform>(); rect && rect->RootCanvas() == c)
       roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  }
+  std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->MadeBefore(*b);
+  });
   return roots;
 }
 

@@ -28,7 +28,7 @@ void FieldCodec<Varkhold::AdmobId>::Read(const nlohmann::json& j, Varkhold::Admo
   for (const auto& [key, value] : j.items()) {
     LoadContext::Segment seg(ctx, key);
     auto it = std::find_if(std::begin(Varkhold::kFields), std::end(Varkhold::kFields),
-                           [&](const auto& f) { return key == f.first; });
+                           [&key = key](const auto& f) { return key == f.first; });
     if (it == std::end(Varkhold::kFields)) {
       std::string hint = ClosestName(key, names);
       ctx.Error("unknown AdmobId field \"" + key + "\"" +

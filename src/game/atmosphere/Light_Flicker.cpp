@@ -42,7 +42,7 @@ void Light_Flicker::SetLit(bool lit) {
   if (light) light->intensity = lit ? startIntesity : 0;
   if (meshRenderer && !meshRenderer->materials.empty()) {
     std::vector<engine::Material> materials = meshRenderer->materials;
-    materials[0].SetColor(kEmissionColor, lit ? engine::Color(1, 1, 1, 1) : engine::Color(0, 0, 0, 1));
+    materials[0].SetColor(kEmissionColor, lit ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1});
     meshRenderer->materials = std::move(materials);
   }
 }

@@ -10,11 +10,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/ads/Ads_Manager.h"
 #include "game/core/GameEnums.h"
+#include "game/core/SceneIndices.h"
 #include "game/frontend/AudioManager.h"
 #include "game/hud/KeyboardControls.h"
 #include "game/hud/KeyboardLabel.h"
@@ -34,7 +36,6 @@ namespace Varkhold {
 
 namespace {
 
-constexpr int kMainMenuScene = 2;
 constexpr float kUseRayLength = 3;
 constexpr float kEscapeDrainPerSecond = 0.2f;
 // Taps add 1/n in floating point; a gauge a rounding error short of 1 reads as full.
@@ -269,6 +270,8 @@ void GameCanvas::IncreaseHealth() {
 }
 
 void GameCanvas::Show_Blood_Effect() {
+  // The camera's red pulse goes with the blood image on the levels that draw it.
+  engine::CameraEffects::PulseDamage();
   if (!Image_Sprite_Blood) return;
   Image_Sprite_Blood->gameObject.SetActive(true);
   if (auto* clips = Image_Sprite_Blood->gameObject.GetComponent<engine::Animation>())
@@ -507,7 +510,7 @@ void GameCanvas::Click_Restart() {
 
 void GameCanvas::Click_BacktoMenu() {
   RequestInterstitial();
-  engine::SceneManager::LoadScene(kMainMenuScene);
+  engine::SceneManager::LoadScene(SceneIndices::MainMenu);
 }
 
 // ---- Game over

@@ -8,6 +8,7 @@
 #include "game/ads/Ads_Manager.h"
 #include "game/core/PrefKeys.h"
 #include "game/frontend/AudioManager.h"
+#include "game/frontend/SettingsScript.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/CheckpointRestore.h"
 #include "game/level/HeroPlayer_Script.h"
@@ -61,7 +62,7 @@ void GameManager::Start() {
     if (AudioManager::Instance->audioSource) AudioManager::Instance->audioSource->Stop();
     AudioManager::Instance->GameplayBgm();
   }
-  Difficulty = engine::Prefs::GetInt(PrefKeys::Difficulty, PrefKeys::DifficultyDefault);
+  Difficulty = SettingsScript::StoredDifficulty();
   ShapeHud();
   PlaceAtCheckpoint();
 }

@@ -155,7 +155,10 @@ void FlashLight_Script::BurnWithBlueLight() {
   for (float pitch : kRayPitches) {
     const engine::Vector3 direction = glm::angleAxis(glm::radians(pitch), right) * forward;
     engine::RaycastHit found;
-    if (!engine::Physics::Raycast(origin, direction, found, kRayLength, layerMask.value)) continue;
+    // Item reaches and scare volumes are triggers: they must not swallow the light.
+    if (!engine::Physics::Raycast(origin, direction, found, kRayLength, layerMask.value,
+                                  engine::QueryTriggerInteraction::Ignore))
+      continue;
     hit = found;
     if (engine::GameObject* target = hit.gameObject())
       if (auto* demon = target->GetComponent<Demon_Script>()) demon->GetDamageByFlashlight(DamageRate);

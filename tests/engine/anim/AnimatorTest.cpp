@@ -67,6 +67,35 @@ TEST_F(AnimatorTest, FloatConditionsMoveBetweenStates) {
   EXPECT_EQ(animator->CurrentStateName(), "A");
 }
 
+TEST(AnimatorSpeedParameter, AStateRunsAtItsSpeedTimesItsFloatParameter) {
+  testing_support::TestWorld world("", 0.02);
+  InstallAnimation(world.Rt());
+  auto* walker = world.World().CreateObject("Walker")->AddComponent<Animator>();
+  walker->runtimeAnimatorController = Parse(R"({
+    "parameters": [{"name": "locomotion", "type": "Float", "default": 1}],
+    "states": [{"name": "Walk", "speed": 0.5, "speedParameter": "locomotion",
+                "clip": {"name": "w", "length": 10, "curves": [{"property": "position", "keys": [[0, 0, 0, 0], [10, 10, 0, 0]]}]}}]})");
+  const struct {
+    float locomotion;
+    float seconds;
+    float expectedTime;
+  } cases[] = {{1, 1, 0.5f}, {3, 1, 2.0f}, {0, 2, 2.0f}, {-1, 1, 1.5f}};
+  for (const auto& c : cases) {
+    walker->SetFloat("locomotion", c.locomotion);
+    world.StepSeconds(c.seconds);
+    EXPECT_NEAR(walker->CurrentStateTime(), c.expectedTime, 0.03f) << "locomotion " << c.locomotion;
+  }
+
+  std::string error;
+  EXPECT_FALSE(AnimatorController::Parse(nlohmann::json::parse(R"({
+    "parameters": [{"name": "locomotion", "type": "Float"}, {"name": "Die", "type": "Trigger"}],
+    "states": [{"name": "Walk", "speedParameter": "locomoton"}]})"),
+                                         "Bad", error));
+  EXPECT_EQ(
+      error,
+      "/states/0/speedParameter: expected the name of a Float parameter (did you mean \"locomotion\"?)");
+}
+
 TEST_F(AnimatorTest, ParametersStartAtTheirDefaultsAndSwappingControllersResetsThem) {
   EXPECT_TRUE(animator->GetBool("Burning"));
   animator->SetBool("Burning", false);
@@ -170,6 +199,71 @@ TEST(AnimatorContent, ControllersComeFromFilesAndBadOnesAreContentErrors) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].Message().find(c.reason), std::string::npos) << errors[0].Message();
   }
+}
+
+// Values of the wrong kind or beyond float range, and file names outside the assets folder,
+// each named at their place in the clip or controller.
+TEST(AnimatorContent, HostileClipsAndControllersAreRefusedWithTheirPathAndReason) {
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Animation", "clip", R"({"name": "X", "curves": [{"property": 5, "keys": [[0, 1, 1, 1]]}]})",
+       "in the inline clip, at /curves/0/property: expected \"position\", \"rotation\" or \"scale\""},
+      {"Animation", "clip", R"({"name": "X", "curves": [{"property": "scale", "keys": [[0, 1e39, 1, 1]]}]})",
+       "in the inline clip, at /curves/0/keys/0: expected [time, x, y, z] numbers (within float range)"},
+      {"Animation", "clip", R"({"name": "X", "length": 1e300})",
+       "in the inline clip, at /length: expected a number of seconds (0 or more, within float range)"},
+      {"Animation", "clip", R"("../../secret")",
+       "animation clip \"../../secret\" leaves the assets folder (\"..\"); name a file inside it"},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v", "type": 5}], "states": [{"name": "Idle"}]})",
+       "in the inline controller, at /parameters/0/type: expected \"Float\", \"Bool\" or \"Trigger\""},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v", "default": 1e39}], "states": [{"name": "Idle"}]})",
+       "in the inline controller, at /parameters/0/default: the number 1e+39 is beyond the range of float "
+       "(about 3.4e38)"},
+      {"Animator", "runtimeAnimatorController", R"({"states": [{"name": "Idle", "speed": -1e39}]})",
+       "in the inline controller, at /states/0/speed: the number -1e+39 is beyond the range of float (about "
+       "3.4e38)"},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "b", "type": "Bool"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "b", "mode": true}]}]})",
+       "in the inline controller, at /transitions/0/conditions/0/mode: expected \"If\", \"IfNot\", "
+       "\"Greater\" or "
+       "\"Less\""},
+      {"Animator", "runtimeAnimatorController",
+       R"({"parameters": [{"name": "v"}], "states": [{"name": "Idle"}],
+           "transitions": [{"to": "Idle", "conditions": [{"parameter": "v", "threshold": 1e39}]}]})",
+       "in the inline controller, at /transitions/0/conditions/0/threshold: the number 1e+39 is beyond the "
+       "range "
+       "of float (about 3.4e38)"},
+      {"Animator", "runtimeAnimatorController", R"("/etc/Demon")",
+       "animator controller \"/etc/Demon\" is an absolute path; name a file inside the assets folder"},
+  };
+  testing_support::TestWorld world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    world.WriteScene("B", std::string(R"({"name": "B", "objects": [{"id": "d", "components": [{"type": ")") +
+                              c.type + "\", \"" + c.field + "\": " + c.value + "}]}]}");
+    auto errors = world.Rt().scenes.LoadNow(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, std::string("/objects/0/components/0/") + c.field);
+    EXPECT_EQ(errors[0].reason, c.reason);
+  }
+
+  // A clip file that is not quite JSON names the file and the place in it.
+  world.Assets().Write("animations/Twice.anim.json", R"({"name": "A", "name": "B"})");
+  world.WriteScene("B",
+                   R"({"name": "B", "objects": [{"components": [{"type": "Animation", "clip": "Twice"}]}]})");
+  auto errors = world.Rt().scenes.LoadNow(1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].reason.find("Twice.anim.json: /name: the key \"name\" appears twice in this object"),
+            std::string::npos)
+      << errors[0].reason;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "support/TestWorld.h"
@@ -27,7 +26,8 @@ TEST(ProgramTest, ValidateReportsFileAndPathAndFailsOnErrors) {
 TEST(ProgramTest, EveryShippedSceneAndTemplateIsValid) {
   std::string files;
   for (const char* folder : {"scenes", "templates"})
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VARKHOLD_SOURCE_ASSETS) / folder))
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VARKHOLD_SOURCE_ASSETS) / folder))
       files += ' ' + entry.path().string();
   std::string out;
   EXPECT_EQ(RunProgram("--validate" + files, &out), 0) << out;
@@ -60,6 +60,10 @@ TEST(ProgramTest, ListTypesAndDumpDescribeTheRunningGame) {
 
   EXPECT_EQ(RunProgram("--headless --scene Nowhere --frames 1 --data-dir " + dir.Path().string(), &out), 2);
   EXPECT_NE(out.find("--scene: no scene \"Nowhere\""), std::string::npos) << out;
+  // An index too long for an int is refused the same way, not thrown out of the program.
+  EXPECT_EQ(RunProgram("--headless --scene 99999999999 --frames 1 --data-dir " + dir.Path().string(), &out),
+            2);
+  EXPECT_NE(out.find("--scene: no scene \"99999999999\""), std::string::npos) << out;
 }
 
 }  // namespace

@@ -219,6 +219,29 @@ TEST(ScriptedInputParse, MalformedLinesAreRefusedWithLineAndReason) {
   EXPECT_EQ(ScriptedInput::Parse("frame 2 tap Canvas/Main Menu/Play  # go\n", "t.txt").Size(), 1u);
 }
 
+// A timeline saved with CRLF line ends reads exactly like the same text with LF.
+TEST(ScriptedInputParse, CrlfLineEndsAreText) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"frame 5 tap \r\n", "t.txt:1: \"tap\" needs the object path of a UI element"},
+      {"frame 1 key W down\r\nframe 5 click\t\r\n",
+       "t.txt:2: \"click\" needs the object path of a UI element"},
+      {"frame 5 key W down \r\n\r\nframe 6 key W sideways\r\n",
+       "t.txt:3: unknown key action \"sideways\" (expected one of: down, up, press)"},
+      {"frame 5 mouse move 1e39 0\r\n",
+       "t.txt:1: X Y must be pixels within a million of the origin, got \"1e39 0\""},
+  };
+  for (const auto& [text, message] : refused) {
+    try {
+      ScriptedInput::Parse(text, "t.txt");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), message) << text;
+    }
+  }
+  auto script = ScriptedInput::Parse("# start\r\nframe 2 tap Canvas/Play\r\nframe 3 key W up\r\n", "t.txt");
+  EXPECT_EQ(script.Size(), 2u);
+}
+
 TEST(ScriptedInputProgram, AMalformedTimelineStopsTheProgram) {
   testing_support::TempDir dir;
   auto file = dir.Write("bad.txt", "frame 1 key W down\nframe 2 key W updown\n");

@@ -327,6 +327,24 @@ TEST_F(PhysicsWorldTest, KinematicBodyHoldsUntilSwitchedOffThenFallsAndTakesTorq
   EXPECT_NEAR(crate->transform.Position().y, 0.5f, 0.05f) << "fell and rests on the floor";
 }
 
+TEST_F(PhysicsWorldTest, ASpinIsCutToTheBodysLimitAndAStrongTorqueCannotThrowItThroughTheFloor) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* picture = Box("Picture", {0, 2, 0}, {0.6f, 0.5f, 0.05f});
+  auto* rb = picture->AddComponent<Rigidbody>();
+  rb->AddTorque({600, -900, 400}, ForceMode::Impulse);
+  EXPECT_NEAR(glm::length(rb->AngularVelocity()), 7, 1e-3f) << "the default limit";
+  tw_.Step(150);
+  EXPECT_LT(picture->transform.Position().y, 0.4f) << "down on the floor";
+  EXPECT_GT(picture->transform.Position().y, 0.0f) << "and not through it";
+
+  rb->maxAngularVelocity = 50;
+  rb->SetAngularVelocity({0, 80, 0});
+  EXPECT_VEC3_NEAR(rb->AngularVelocity(), Vector3(0, 50, 0), 1e-3f);  // about the same axis
+  rb->maxAngularVelocity = 0;
+  tw_.Step(2);
+  EXPECT_EQ(glm::length(rb->AngularVelocity()), 0) << "a limit of 0 holds it from turning";
+}
+
 struct Pusher : Component {
   ControllerColliderHit last;
   void OnControllerColliderHit(const ControllerColliderHit& hit) override {
@@ -371,6 +389,48 @@ TEST_F(PhysicsWorldTest, FallingBodyEntersATriggerAndDestroyingItsTreeInsideIsSi
   EXPECT_EQ(log->exits, 0);
   EXPECT_TRUE(
       Physics::OverlapSphere({0, 1, 0}, 1.0f, LayerMask::kAll, QueryTriggerInteraction::Ignore).empty());
+}
+
+// A creature's body: a capsule on a kinematic body, moved by code, re-shaped and switched off
+// at run time, behind a pick-up reach (a trigger) that a shot ignoring triggers passes through.
+TEST_F(PhysicsWorldTest, AShotIgnoringTriggersFindsAMovedReshapedCapsuleUntilItIsSwitchedOff) {
+  GameObject* reach = tw_.World().CreateObject("Reach");
+  reach->transform.SetPosition({0, 1, 2});
+  auto* sphere = reach->AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 0.7f;
+  GameObject* body = tw_.World().CreateObject("Creature");
+  body->transform.SetPosition({0, 0, 4});
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* capsule = body->AddComponent<CapsuleCollider>();
+  capsule->direction = 2;  // lying along z, low to the ground
+  capsule->radius = 0.3f;
+  capsule->height = 1.6f;
+  capsule->center = {0, 0.3f, 0};
+  tw_.Step();
+
+  const Vector3 eye{0, 1.2f, 0};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(eye, kForward, hit, 10));
+  EXPECT_EQ(hit.gameObject(), reach) << "an ordinary query stops at the reach";
+  EXPECT_FALSE(Physics::Raycast(eye, kForward, hit, 10, LayerMask::DefaultRaycastLayers(),
+                                QueryTriggerInteraction::Ignore))
+      << "the lying capsule is below the eye line";
+
+  capsule->direction = 1;  // stood up
+  capsule->center = {0, 0.8f, 0};
+  body->transform.SetPosition({0.2f, 0, 5});
+  tw_.Step();
+  ASSERT_TRUE(Physics::Raycast(eye, kForward, hit, 10, LayerMask::DefaultRaycastLayers(),
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.gameObject(), body);
+  EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.3f * 0.3f - 0.2f * 0.2f), 0.01f);
+  EXPECT_EQ(hit.rigidbody.Get(), rb);
+
+  capsule->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(eye, kForward, hit, 10, LayerMask::DefaultRaycastLayers(),
+                                QueryTriggerInteraction::Ignore));
 }
 
 TEST_F(PhysicsWorldTest, MeshColliderFromAPrimitiveIsHitFromBothSides) {

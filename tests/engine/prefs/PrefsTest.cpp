@@ -67,6 +67,69 @@ TEST(PrefsTest, ADamagedFileIsKeptAsideOnceAndDefaultsApply) {
   EXPECT_EQ(PrefsStore(dir.Path()).GetInt("SavingIndex", -1), 0);
 }
 
+// Anything this store would not have written counts as damage: reported once with the reason,
+// kept aside, defaults for every key.
+TEST(PrefsTest, ValuesThatDoNotFitAndNotQuiteJsonAreDamage) {
+  std::string nul = "{\"SavingIndex\": 2}";
+  nul.insert(17, 1, '\0');
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"SavingIndex": 2, "MouseSensivity": 1e39})",
+       "key \"MouseSensivity\" holds 1e+39, beyond the range of float"},
+      {R"({"SavingIndex": 4294967298})", "key \"SavingIndex\" holds 4294967298, beyond the range of int"},
+      {R"({"SavingIndex": -2147483649})", "key \"SavingIndex\" holds -2147483649, beyond the range of int"},
+      {R"({"SavingIndex": 18446744073709551615})",
+       "key \"SavingIndex\" holds 18446744073709551615, beyond the range of int"},
+      {R"({"MouseSensivity": 1e400})", "line 1, column 20: the number 1e400 is beyond the range of a double"},
+      {R"({"SavingIndex": 2, "SavingIndex": 3})",
+       "/SavingIndex: the key \"SavingIndex\" appears twice in this object (keep one)"},
+      {nul, "line 1, column 18: malformed JSON: a NUL byte (a text file holds none)"},
+      {R"({"SavingIndex": 2} // saved)",
+       "line 1, column 20: malformed JSON: syntax error while parsing value - invalid literal; last read: "
+       "'2} /'; expected end of input"},
+  };
+  for (const auto& [text, why] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    dir.Write("prefs.json", text);
+    LogSink::StartCapture();
+    PrefsStore prefs(dir.Path());
+    LogSink::StopCapture();
+    EXPECT_EQ(prefs.GetInt("SavingIndex", -1), -1);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("MouseSensivity", 1), 1);
+    EXPECT_EQ(
+        LogSink::Captured(),
+        std::vector<std::string>{"Preferences file " + (dir.Path() / "prefs.json").string() +
+                                 " is damaged (" + why + "); kept it as " +
+                                 (dir.Path() / "prefs.json.bad").string() + " and started from defaults"});
+    EXPECT_EQ(ReadAll(dir.Path() / "prefs.json.bad"), text);
+  }
+}
+
+TEST(PrefsTest, ADamagedFileThatCannotBeMovedAsideStaysAndIsNeverSavedOver) {
+  TempDir dir;
+  dir.Write("prefs.json", "{\"SavingIndex\": 4,");
+  std::filesystem::create_directories(dir.Path() / "prefs.json.bad" / "taken");
+  LogSink::StartCapture();
+  PrefsStore prefs(dir.Path());
+  LogSink::StopCapture();
+  auto lines = LogSink::Captured();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string file = (dir.Path() / "prefs.json").string();
+  EXPECT_EQ(lines[0],
+            "Preferences file " + file +
+                " is damaged (line 1, column 19: malformed JSON: syntax error while parsing object key - "
+                "unexpected end of input; expected string literal); it could not be kept aside as " +
+                file +
+                ".bad (Is a directory), so it is left as it is: the game runs on defaults and "
+                "saves no preferences this session");
+  EXPECT_EQ(prefs.GetInt("SavingIndex", -1), -1);
+
+  prefs.SetInt("SavingIndex", 1);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(ReadAll(dir.Path() / "prefs.json"), "{\"SavingIndex\": 4,") << "the evidence stays";
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.json.tmp"));
+}
+
 TEST(PrefsTest, TheRuntimeSavesUnsavedValuesOnACleanExit) {
   testing_support::TestWorld world;
   Prefs::SetInt("Music", 0);

@@ -161,6 +161,8 @@ class GlFrame : public ::testing::Test {
     std::string why;
     renderer = GlRenderer::CreateOffscreen(64, 48, &why);
     if (!renderer) GTEST_SKIP() << "no OpenGL: " << why;
+    // Plain output: these cases check light and colour values, which the tone map would bend.
+    renderer->SetDisabledFeatures(GlRenderer::kPostProcess);
     RenderSettings::Current().ambientLight = {0, 0, 0, 1};
   }
   void TearDown() override {
@@ -301,6 +303,7 @@ TEST(WindowedRenderer, DrawsIntoAHiddenWindowWhenADisplayIsThere) {
   std::string why;
   auto renderer = GlRenderer::CreateWindowed(64, 48, &why, true, false);
   if (!renderer) GTEST_SKIP() << "no window: " << why;
+  renderer->SetDisabledFeatures(GlRenderer::kPostProcess);
   MakeCamera(world.World(), {0, 0, -3}, {0, 0, 0});
   auto* r = world.World().CreateObject("Glow")->AddComponent<MeshRenderer>();
   r->material().EnableKeyword("_EMISSION");

@@ -1,9 +1,6 @@
 // Scene loads: reloads, persistent singletons, background loads with held activation.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/Engine.h"
 #include "engine/content/FieldCodec.h"
 #include "support/TestWorld.h"
@@ -66,7 +63,8 @@ TEST_F(SceneManagerTest, ReloadRerunsAwakeAndStartWhilePersistentObjectsSurvive)
   EXPECT_EQ(awakes, 2);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(keeper, Keeper::Instance) << "the first keeper survives";
-  EXPECT_EQ(world.World().FindObjectsOfType<Keeper>().size(), 1u) << "the reloaded scene's duplicate removed itself";
+  EXPECT_EQ(world.World().FindObjectsOfType<Keeper>().size(), 1u)
+      << "the reloaded scene's duplicate removed itself";
   EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
 }
 
@@ -74,12 +72,8 @@ TEST_F(SceneManagerTest, LoadByNameInTheBackgroundWaitsForActivation) {
   world.Load(0);
   auto load = SceneManager::LoadSceneAsync("B");
   load->allowSceneActivation = false;
-  // The file is read on another thread; give it real time, as frames would.
-  for (int i = 0; i < 400 && load->Progress() < 0.9f; ++i) {
-    world.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  world.Step();
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f) << "with fixed frames, read by the end of the frame that asked";
   world.Step(5);
   EXPECT_FALSE(load->IsDone());
   EXPECT_EQ(SceneManager::ActiveSceneName(), "A") << "held back until activation is allowed";
@@ -93,6 +87,40 @@ TEST_F(SceneManagerTest, LoadByNameInTheBackgroundWaitsForActivation) {
   EXPECT_NE(world.World().Find("Menu"), nullptr);
   EXPECT_EQ(world.World().Find("Level"), nullptr);
   EXPECT_NE(world.World().Find("Keeper"), nullptr);
+}
+
+// Each way a background load can fail: reported with its reason, the current scene kept.
+TEST(SceneManagerAsync, AFailedBackgroundLoadSaysWhyAndKeepsTheScene) {
+  TestWorld failing(R"({"scenes": ["scenes/A.json", "scenes/Broken.json", "scenes/Odd.json"]})");
+  failing.WriteScene("A", R"({"objects": [{"name": "Level"}]})");
+  failing.WriteScene("Broken", R"({"objects": [)");
+  failing.WriteScene("Odd", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+  failing.Load(0);
+  LogSink::StartCapture();
+
+  auto missing = SceneManager::LoadSceneAsync("Nowhere");
+  EXPECT_TRUE(missing->HasFailed()) << "known at once";
+  EXPECT_EQ(missing->Error(), "build.json: /scenes: no scene named \"Nowhere\" in the build");
+
+  auto broken = SceneManager::LoadSceneAsync("Broken");
+  broken->allowSceneActivation = false;
+  failing.Step();
+  EXPECT_TRUE(broken->HasFailed()) << "an unreadable scene fails without waiting for activation";
+  EXPECT_NE(broken->Error().find("Broken.json"), std::string::npos) << broken->Error();
+
+  auto odd = SceneManager::LoadSceneAsync("Odd");
+  odd->allowSceneActivation = false;
+  failing.Step(3);
+  EXPECT_FALSE(odd->IsDone()) << "readable: it waits for activation";
+  odd->allowSceneActivation = true;
+  failing.Step();
+  EXPECT_TRUE(odd->HasFailed());
+  EXPECT_NE(odd->Error().find("NoSuchType"), std::string::npos) << odd->Error();
+  LogSink::StopCapture();
+
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
+  EXPECT_NE(failing.World().Find("Level"), nullptr);
+  EXPECT_EQ(LogSink::CountCaptured("LoadSceneAsync: no scene named \"Nowhere\" in the build"), 1);
 }
 
 TEST_F(SceneManagerTest, UnknownScenesAreLoggedAndIgnored) {

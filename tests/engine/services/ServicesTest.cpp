@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include "engine/render/Overlay2D.h"
@@ -292,6 +293,65 @@ TEST_F(LocalServices, ProfileFileOverridesDefaultsAndAMalformedOneIsReported) {
   EXPECT_FALSE(profile.ReadFile(bad.string(), error));
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
   EXPECT_DOUBLE_EQ(profile.max.banner.fill, 1);
+}
+
+TEST_F(LocalServices, AProfileValueOutOfRangeOrOfTheWrongTypeIsRefusedByItsPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"max": {"banner": {"revenue": 1e36}}})",
+       "/max/banner/revenue: expected US dollars per impression from 0 to 1000, got 1e+36"},
+      {R"({"admob": {"units": {"u": {"revenue": -0.5}}}})",
+       "/admob/units/u/revenue: expected US dollars per impression from 0 to 1000, got -0.5"},
+      {R"({"fullscreenSeconds": 1e10})",
+       "/fullscreenSeconds: expected seconds from 0 to 3600, got 10000000000.0"},
+      {R"({"max": {"initSeconds": "soon"}})",
+       "/max/initSeconds: expected seconds from 0 to 3600, got string \"soon\""},
+      {R"({"max": {"interstitial": {"fill": 1.5}}})",
+       "/max/interstitial/fill: expected a chance from 0 to 1, got 1.5"},
+      {R"({"max": {"banner": {"error": 204}}})", "/max/banner/error: expected a string, got integer"},
+      {R"({"admob": {"adapters": {"a": {"ready": 1}}}})",
+       "/admob/adapters/a/ready: expected true or false, got integer"},
+      {R"({"admob": {"units": {"u": 3}}})", "/admob/units/u: expected an object, got integer"},
+      {R"({"max": {"banner": {"latency": 1e400}}})",
+       "line 1, column 32: the number 1e400 is beyond the range of a double"},
+      {R"({"max": {}, "max": {}})", "/max: the key \"max\" appears twice in this object (keep one)"},
+  };
+  for (const auto& [text, reason] : cases) {
+    auto file = world.Data().Write("bad.json", text);
+    engine::AdsProfile profile;
+    std::string error;
+    EXPECT_FALSE(profile.ReadFile(file.string(), error)) << text;
+    EXPECT_EQ(error, "ads profile " + file.string() + ": " + reason + "; the default profile is used");
+    EXPECT_DOUBLE_EQ(profile.max.banner.revenue, 0.0004) << "nothing of a refused file is kept";
+  }
+}
+
+// Values set in code get the bounds a file would have had: no payment is negative or beyond the
+// integer micros, and the countdown of a full-screen ad stays a number of seconds.
+TEST_F(LocalServices, ProfileValuesSetInCodeAreHeldToTheirBounds) {
+  Hub().Profile().admob.interstitial.revenue = 1e36;
+  Hub().Profile().admob.units["neg"].revenue = -3;
+  Hub().Profile().admob.units["nan"].latency = std::nan("");
+  Hub().Profile().admob.units["nan"].fill = std::nan("");
+  Hub().Profile().fullscreenSeconds = 1e10;
+  auto p = Hub().Profile().admob.For(engine::AdFormat::Interstitial, "any");
+  EXPECT_DOUBLE_EQ(p.revenue, engine::AdsProfile::kMaxRevenue);
+  EXPECT_DOUBLE_EQ(Hub().Profile().admob.For(engine::AdFormat::Interstitial, "neg").revenue, 0);
+  EXPECT_DOUBLE_EQ(Hub().Profile().admob.For(engine::AdFormat::Interstitial, "nan").fill, 0);
+  EXPECT_DOUBLE_EQ(Hub().Profile().admob.For(engine::AdFormat::Interstitial, "nan").latency,
+                   engine::AdsProfile::kMaxSeconds);
+  EXPECT_DOUBLE_EQ(Hub().Profile().FullscreenSeconds(), engine::AdsProfile::kMaxSeconds);
+
+  std::vector<std::int64_t> paid;
+  std::shared_ptr<engine::AdMobFullScreenAd> ad;
+  Services::AdMob().LoadInterstitialAd(
+      "i", {},
+      [&](std::shared_ptr<engine::AdMobFullScreenAd> loaded, const engine::AdMobError*) { ad = loaded; });
+  world.Step();
+  ASSERT_TRUE(ad && ad->CanShowAd());
+  ad->OnAdPaid.Add(this, "p", [&](const engine::AdMobValue& v) { paid.push_back(v.valueMicros); });
+  ad->Show();
+  world.Step(2);
+  EXPECT_EQ(paid, std::vector<std::int64_t>{1'000'000'000});
 }
 
 TEST(MaskSecret, KeepsOnlyTheLastFourCharacters) {

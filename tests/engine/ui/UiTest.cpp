@@ -514,4 +514,47 @@ TEST_F(UiTest, SubmitsPixelsTopDownInCanvasThenHierarchyOrderWithGroupAlpha) {
   EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "FrontPanel");
 }
 
+// Of two canvases in one sortingOrder the one made later is on top, however the two were
+// switched off and on in between.
+TEST_F(UiTest, CanvasesOfOneSortingOrderStackInTheOrderTheyWereMade) {
+  auto* later = w.World().CreateObject("Later")->AddComponent<Canvas>();
+  Element("Under", {300, 150}, {0, 0})->gameObject.AddComponent<Image>();
+  Element("Over", {300, 150}, {0, 0}, &later->transform)->gameObject.AddComponent<Image>();
+  canvas->gameObject.SetActive(false);
+  w.Step();
+  canvas->gameObject.SetActive(true);
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "Over");
+  later->SetEnabled(false);
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "Under");
+}
+
 }  // namespace
+
+// The UI keeps its own list of the canvases taking part (so it does not search every object
+// each frame): switching a canvas's object off and on again, or the component, keeps it in the
+// list exactly while it takes part, and the draw order stays the order the canvases were made.
+TEST_F(UiTest, ACanvasSwitchedOffAndOnAgainKeepsItsPlaceAmongCanvasesOfTheSameOrder) {
+  auto* later = w.World().CreateObject("Later")->AddComponent<Canvas>();
+  RectTransform* under = Element("Under", {200, 200}, {0, 0});
+  under->gameObject.AddComponent<Image>();
+  RectTransform* over = Element("Over", {200, 200}, {0, 0}, &later->transform);
+  over->gameObject.AddComponent<Image>();
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), &over->gameObject) << "the canvas made later is on top";
+
+  later->gameObject.SetActive(false);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), &under->gameObject);
+  canvas->gameObject.SetActive(false);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr);
+  later->gameObject.SetActive(true);
+  canvas->gameObject.SetActive(true);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), &over->gameObject) << "made later, though switched on first";
+
+  later->SetEnabled(false);
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), &under->gameObject);
+  Destroy(&canvas->gameObject);
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0})), nullptr) << "a destroyed canvas is gone from the list";
+}

@@ -393,10 +393,10 @@ TEST_P(FlashlightButton, TurnsIntoTheBlueModeButtonOnlyWhenBlueModeIsAllowed) {
   EXPECT_EQ(Shown("Button_Flashlight"), c.buttonAfterClick);
   Hud().FlashLight_BlueEffect_Down();
   EXPECT_EQ(Hud().isFlashBlueNow, c.blueAfterDown);
-  EXPECT_EQ(beam.color == engine::Color(0, 0, 1, 1), c.blueAfterDown);
+  EXPECT_EQ(beam.color == (engine::Color{0, 0, 1, 1}), c.blueAfterDown);
   Hud().FlashLight_BlueEffect_Up();
   EXPECT_FALSE(Hud().isFlashBlueNow);
-  EXPECT_EQ(beam.color, engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(beam.color, (engine::Color{1, 1, 1, 1}));
   EXPECT_FLOAT_EQ(beam.intensity, c.blueAfterDown ? 3 : 5) << "leaving blue mode sets the beam's intensity";
 }
 

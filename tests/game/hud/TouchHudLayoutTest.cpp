@@ -25,19 +25,12 @@
 #include "game/hud/GameCanvas.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/PlayerLevelManager.h"
-#include "support/TestWorld.h"
+#include "support/ShippedLevel.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vector2;
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VARKHOLD_SOURCE_ASSETS) + "/" + relative);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Shape {
   const char* name;
@@ -70,20 +63,7 @@ class TouchHudLayout : public ::testing::TestWithParam<Shape> {
     std::string why;
     renderer = engine::GlRenderer::CreateOffscreen(GetParam().width, GetParam().height, &why);
     if (!renderer) GTEST_SKIP() << "no OpenGL: " << why;
-    engine::LogSink::SetStdout(false);
-    auto build = nlohmann::json::parse(ReadSource("build.json"));
-    build["scenes"] = {"scenes/House.json"};
-    world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
-    std::string house = ReadSource("scenes/House.json");
-    const std::string pc = R"("controllerType": "PcAndConsole")";
-    house.replace(house.find(pc), pc.size(), R"("controllerType": "Mobile")");
-    world->WriteScene("House", house);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
-      world->WriteTemplate(entry.path().stem().string(),
-                           ReadSource("templates/" + entry.path().filename().string()));
-    engine::InstallEngineSystems(world->Rt());
-    world->Load(0);
+    world = std::make_unique<testing_support::ShippedLevel>("House", "mobile");
     Frames(1);
     PlayerLevelManager::Instance->CloseInstruction();
   }
@@ -91,14 +71,9 @@ class TouchHudLayout : public ::testing::TestWithParam<Shape> {
     world.reset();
     renderer.reset();
     engine::Screen::SetSize(1280, 720);
-    engine::LogSink::SetStdout(true);
   }
 
-  GameObject* Object(const std::string& id) const {
-    for (GameObject* go : world->World().Objects())
-      if (go->id == id) return go;
-    return nullptr;
-  }
+  GameObject* Object(const std::string& id) const { return world->Find(id); }
   // Every control shown, the way a player could see them all at once.
   void ShowEverything(bool pad) {
     for (const char* id : kControls) Object(id)->SetActive(true);
@@ -114,13 +89,12 @@ class TouchHudLayout : public ::testing::TestWithParam<Shape> {
       renderer->RenderFrame();
     }
   }
-  // The last frame drawn.
-  std::vector<std::uint8_t> Picture(const std::string& name) {
+  // The last frame drawn (kept when asked); returns how many HUD triangles it drew.
+  int Picture(const std::string& name) {
     if (const char* keep = std::getenv("VARKHOLD_KEEP_PICTURES"))
       renderer->SavePng(std::filesystem::path(keep) /
                         ("touch-hud-" + std::string(GetParam().name) + name + ".png"));
-    int w = 0, h = 0;
-    return renderer->ReadPixels(w, h);
+    return renderer->LastFrame().overlayTriangles;
   }
   // The element and everything drawn under it, on screen.
   static Box ScreenBox(GameObject& go) {
@@ -139,15 +113,15 @@ class TouchHudLayout : public ::testing::TestWithParam<Shape> {
   }
 
   std::unique_ptr<engine::GlRenderer> renderer;
-  std::unique_ptr<testing_support::TestWorld> world;
+  std::unique_ptr<testing_support::ShippedLevel> world;
 };
 
 TEST_P(TouchHudLayout, NothingOverlapsTheLookPadIsUnseenAndEveryGaugeIsLabelled) {
   const Shape& shape = GetParam();
   ShowEverything(false);
-  const std::vector<std::uint8_t> withoutPad = Picture("-nopad");
+  const int withoutPad = Picture("-nopad");
   ShowEverything(true);
-  const std::vector<std::uint8_t> withPad = Picture("");
+  const int withPad = Picture("");
 
   std::vector<Box> boxes;
   for (const char* id : kControls) boxes.push_back(ScreenBox(*Object(id)));
@@ -164,11 +138,9 @@ TEST_P(TouchHudLayout, NothingOverlapsTheLookPadIsUnseenAndEveryGaugeIsLabelled)
       EXPECT_TRUE(apart) << a.id << " overlaps " << b.id;
     }
 
-  // The pad is where the right thumb looks around; drawn, it would show as a square over the view.
-  int differing = 0;
-  for (std::size_t i = 0; i < withPad.size(); i += 4)
-    for (int c = 0; c < 3; ++c) differing += std::abs(int(withPad[i + c]) - int(withoutPad[i + c])) > 6;
-  EXPECT_EQ(differing, 0) << "the look pad shows over the scene";
+  // The pad is where the right thumb looks around; drawn, it would show as a square over the
+  // view. (The pictures themselves differ from frame to frame: the lights flicker.)
+  EXPECT_EQ(withPad, withoutPad) << "the look pad draws over the scene";
   const Box pad = ScreenBox(*Object("Controller_Touchpad"));
   EXPECT_GT((pad.max.x - pad.min.x) * (pad.max.y - pad.min.y), 0.15f * shape.width * shape.height)
       << "the look pad covers a good part of the screen";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,6 +55,14 @@ class TestLevelPlay : public ::testing::Test {
     build["scenes"] = {"scenes/TestLevel.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
+    for (const char* shared : {"AudioManager", "SettingsPanel"})
+      world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
+    // The demon arena's template, and the clips its body moves by.
+    world->WriteTemplate("Demon", ReadSource("templates/Demon.json"));
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/animations"))
+      world->Assets().Write("animations/" + file.path().filename().string(),
+                            ReadSource("animations/" + file.path().filename().string()));
     engine::InstallEngineSystems(world->Rt());
     world->Load(0);
     world->Step();

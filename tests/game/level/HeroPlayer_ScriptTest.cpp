@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/CameraEffects.h"
 #include "game/level/LevelFixture.h"
 #include "game/movement/Camera_Look.h"
 #include "game/weapons/Base_Ball_Bat_Script.h"
@@ -35,6 +36,8 @@ TEST_F(PlayerState, HitsLowerHealthAndHealingIsCappedAt100) {
   EXPECT_TRUE(Shown("Image_Sprite_Blood"));
   EXPECT_EQ(Look().fCamShakeImpulse, 0.5f);
   EXPECT_FALSE(Hud().isGameOver);
+  Seconds(0.1);
+  EXPECT_GT(engine::CameraEffects::DamagePulse(), 0.3f) << "the camera pulses red with the blood image";
 
   Hero().Health = 80;
   Hero().Get_Health();

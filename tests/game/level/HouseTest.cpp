@@ -32,7 +32,7 @@
 #include "game/movement/Camera_Look.h"
 #include "game/movement/UseButtonMobile.h"
 #include "game/weapons/FlashLight_Script.h"
-#include "support/TestWorld.h"
+#include "support/ShippedLevel.h"
 
 namespace {
 
@@ -40,57 +40,27 @@ using engine::KeyCode;
 using engine::Vector3;
 using Varkhold::HeroPlayer_Script;
 
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VARKHOLD_SOURCE_ASSETS) + "/" + relative);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 enum class Scheme { Keyboard, Touch };
 
 std::string SchemeName(Scheme s) {
   return s == Scheme::Keyboard ? "Keyboard" : "Touch";
 }
 
-// The House alone in a fresh world, in the given control scheme, its opening instruction
-// answered.
+// The House in a fresh world, in the given control scheme, its opening instruction answered.
 class HousePlay : public ::testing::Test {
  protected:
   // `checkpoint`: the rank saved by an earlier launch, or -1 for none.
   void Start(Scheme scheme, int checkpoint = -1) {
     scheme_ = scheme;
-    engine::LogSink::SetStdout(false);
-    auto build = nlohmann::json::parse(ReadSource("build.json"));
-    build["scenes"] = {"scenes/House.json"};
-    world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
-    std::string house = ReadSource("scenes/House.json");
-    if (scheme == Scheme::Touch) {
-      const std::string pc = R"("controllerType": "PcAndConsole")";
-      house.replace(house.find(pc), pc.size(), R"("controllerType": "Mobile")");
-    }
-    world->WriteScene("House", house);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
-      world->WriteTemplate(entry.path().stem().string(),
-                           ReadSource("templates/" + entry.path().filename().string()));
-    engine::InstallEngineSystems(world->Rt());
-    if (checkpoint >= 0) engine::Prefs::SetInt("SavingIndex", checkpoint);
-    world->Load(0);
+    world = std::make_unique<testing_support::ShippedLevel>(
+        "House", scheme == Scheme::Touch ? "mobile" : "pc", checkpoint);
     world->Step();
     if (auto* levels = PlayerLevelManager::Instance.Get()) levels->CloseInstruction();
     world->StepSeconds(0.6);  // past the spacing of uses that follows the start
   }
-  void TearDown() override {
-    world.reset();
-    engine::LogSink::SetStdout(true);
-  }
+  void TearDown() override { world.reset(); }
 
-  engine::GameObject* Object(const std::string& id) const {
-    for (engine::GameObject* go : world->World().Objects())
-      if (go->id == id) return go;
-    return nullptr;
-  }
+  engine::GameObject* Object(const std::string& id) const { return world->Find(id); }
   HeroPlayer_Script& Hero() { return *HeroPlayer_Script::Instance; }
   Varkhold::GameCanvas& Hud() { return *Varkhold::GameCanvas::Instance; }
   std::string Warning() {
@@ -137,7 +107,7 @@ class HousePlay : public ::testing::Test {
   }
 
   Scheme scheme_ = Scheme::Keyboard;
-  std::unique_ptr<testing_support::TestWorld> world;
+  std::unique_ptr<testing_support::ShippedLevel> world;
 };
 
 class HouseInBothSchemes : public HousePlay, public ::testing::WithParamInterface<Scheme> {

@@ -100,7 +100,7 @@ TEST_F(Flashlight, BlueModeDrainedToEmptyEndsByItselfAndRechargesTheNextFrame) {
   while (torch_->BlueBattery > 0) world->Step();
   EXPECT_FALSE(Hud().isFlashBlueNow);
   EXPECT_FALSE(Hum().isPlaying());
-  EXPECT_EQ(Beam().color, engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(Beam().color, (engine::Color{1, 1, 1, 1}));
   EXPECT_FLOAT_EQ(Beam().intensity, 3);
   EXPECT_FLOAT_EQ(Fill("Image_BlueLight"), 0);
   torch_->hit = {};
@@ -125,7 +125,7 @@ TEST_F(Flashlight, BluePressWithTheBeamOffOrAnEmptyBatteryDoesNothing) {
     engine::InputFeed::MouseButtonDown(1);
     world->Step();
     EXPECT_FALSE(Hud().isFlashBlueNow) << "beam " << c.beamOn << ", battery " << c.battery;
-    EXPECT_EQ(Beam().color, engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(Beam().color, (engine::Color{1, 1, 1, 1}));
     EXPECT_FALSE(Hum().isPlaying());
     EXPECT_EQ(Hit(), "") << "no rays were cast";
     engine::InputFeed::MouseButtonUp(1);
@@ -202,7 +202,7 @@ TEST_F(Flashlight, KeyboardPlayTogglesWithFAndHintsAtItOnPickUp) {
   engine::InputFeed::MouseButtonDown(1);
   world->Step();
   EXPECT_TRUE(Hud().isFlashBlueNow);
-  EXPECT_EQ(Beam().color, engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(Beam().color, (engine::Color{0, 0, 1, 1}));
   engine::InputFeed::MouseButtonUp(1);
   world->Step();
   EXPECT_FALSE(Hud().isFlashBlueNow);

@@ -1,0 +1,82 @@
+// Rendering a frame of the House: the entrance hall seen from the level's start with the
+// flashlight on, the HUD over it, at the default quality level in a 1280x720 window; and what
+// its shadows, normal maps and post pass each cost. The game runs headless between the timed
+// frames, so only drawing is timed. Needs a display (xvfb-run -a -s "-screen 0 1280x720x24").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "RenderBenchSupport.h"
+#include "engine/app/EngineSetup.h"
+#include "engine/app/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/render/Light.h"
+#include "game/GameTypes.h"
+
+using namespace engine;
+using namespace render_bench;
+
+namespace {
+
+void BM_RenderHouse(benchmark::State& state) {
+  LogSink::SetStdout(false);
+  RegisterEngineTypes();
+  Varkhold::RegisterGameTypes();
+  RuntimeConfig config;
+  config.assetsDir = VARKHOLD_SOURCE_ASSETS;
+  config.dataDir = std::filesystem::temp_directory_path() / "varkhold-bench-house-render";
+  std::filesystem::remove_all(config.dataDir);
+  config.fixedFrameTime = 1.0 / 60.0;
+  config.seed = 11;
+  Runtime rt(config);
+  InstallEngineSystems(rt);
+  // The window comes first, so the HUD's textures are made on it.
+  std::string why;
+  auto renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
+  if (!renderer) {
+    state.SkipWithError(("no window: " + why).c_str());
+    return;
+  }
+  if (!rt.scenes.LoadNow(rt.content->SceneIndex("House")).empty()) {
+    state.SkipWithError("the House did not load");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) rt.Frame();
+  auto named = [&](std::string_view name) -> GameObject* {
+    for (GameObject* object : rt.world.Objects())
+      if (object->name == name) return object;
+    return nullptr;
+  };
+  GameObject* torch = named("FlashLight");
+  GameObject* hand = named("Hand_FlashLight");
+  Light* beam = torch ? torch->GetComponent<Light>() : nullptr;
+  if (!beam || !hand) {
+    state.SkipWithError("the House has no flashlight in the hands");
+    return;
+  }
+  hand->SetActive(true);
+  beam->SetEnabled(true);
+  rt.Frame();
+  renderer->RenderFrame();
+
+  double total = 0;
+  for (auto _ : state) {
+    rt.Frame();  // the HUD submits its triangles for the frame drawn next
+    auto begin = std::chrono::steady_clock::now();
+    renderer->RenderFrame();
+    renderer->PixelAt(0, 0);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  }
+  const double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["ms_per_frame"] = ms;
+  state.counters["fps"] = 1000.0 / ms;
+  state.counters["draw_calls"] = renderer->LastFrame().drawCalls;
+  state.counters["shadow_maps"] = renderer->LastFrame().shadowMaps;
+  state.counters["lights"] = renderer->LastFrame().lights;
+  ReportFeatureCosts(state, *renderer);
+}
+BENCHMARK(BM_RenderHouse)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The renderer's shader programs as source text, in either of the two dialects it runs on:
+// desktop GLSL 3.30 core and GLSL ES 3.00 (phones). The sources are written once; the dialect
+// adds its version line and precision statements. The renderer picks the dialect from the
+// context it was given; tests compile every program in both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ShaderDialect { Glsl330, GlslEs300 };
+
+// Most lights one mesh shader takes at once, and the shadow and cookie slots it samples.
+inline constexpr int kShaderMaxLights = 32;
+inline constexpr int kShaderProjectors = 4;    // spot lights with a shadow map or a cookie
+inline constexpr int kShaderPointShadows = 4;  // point lights with six-sided shadow maps
+
+struct ShaderProgramSource {
+  std::string name;  // "mesh", "mesh_shadowed", "sprite", "overlay", "depth", "post"
+  std::string vertex;
+  std::string fragment;
+};
+
+std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect);
+const char* DialectName(ShaderDialect dialect);
+
+}  // namespace engine
