@@ -133,6 +133,47 @@ TEST_P(HouseInBothSchemes, TheTorchIsTakenOnlyFromInsideItsReach) {
   EXPECT_TRUE(Varkhold::FlashLight_Script::Instance->isGrabbed);
 }
 
+// The stairwell's double door, closed and locked, aimed at through the line where its two
+// leaves meet: that is a door too, not a gap to look through.
+TEST_P(HouseInBothSchemes, TheSeamOfTheDoubleDoorIsADoorToo) {
+  engine::GameObject* door = Object("doubleDoor");
+  const Vector3 seam = door->transform.TransformPoint({0, 1.2f, 0});
+  const Vector3 before = door->transform.TransformPoint({0, 0, -1.2f});
+  StandAndLookAt({before.x, 0.94f, before.z}, seam);
+  ASSERT_TRUE(Hero().currentInteractable);
+  EXPECT_NE(Hero().currentInteractable->GetComponent<Varkhold::Door_Script1>(), nullptr)
+      << Hero().currentInteractable->gameObject.name;
+  EXPECT_TRUE(Hud().UseButtonShown());
+  Use();
+  world->Step(15);
+  EXPECT_EQ(Warning(), "Locked. Find the key!");
+}
+
+// ---- Look ---------------------------------------------------------------------------------------
+
+// The look pad reports the finger's motion in screen pixels, not in the canvas's reference units,
+// and a frame's turn is that motion times the level's gain, the frame time and the sensitivity:
+// 200 pixels at 50 frames a second turn 200 × 5 × 0.02 = 20 degrees.
+TEST_F(HousePlay, ADragOnTheLookPadTurnsByItsScreenPixels) {
+  Start(Scheme::Touch);
+  ASSERT_NE(engine::Screen::Width(), 1920) << "screen pixels must differ from the reference units";
+  auto& look = *Varkhold::Camera_Look::Instance;
+  const float before = look.h;
+  engine::Vector2 finger{0.7f * static_cast<float>(engine::Screen::Width()),
+                         0.5f * static_cast<float>(engine::Screen::Height())};
+  engine::InputFeed::TouchEvent(0, engine::TouchPhase::Began, finger);
+  world->Step();
+  for (int frame = 0; frame < 10; ++frame) {
+    finger.x += 20;
+    engine::InputFeed::TouchEvent(0, engine::TouchPhase::Moved, finger);
+    world->Step();
+  }
+  engine::InputFeed::TouchEvent(0, engine::TouchPhase::Ended, finger);
+  world->Step(5);
+  EXPECT_NEAR(look.h - before, 200 * look.horizontalRotationSpeed * 0.02f, 0.01f);
+  EXPECT_NEAR(look.h - before, 20, 0.01f);
+}
+
 // ---- Prompts ----------------------------------------------------------------------------------
 
 struct Label {
