@@ -92,9 +92,10 @@ void ExpectTheHouseDone(const json& dump) {
     EXPECT_GT(Field(dump, place, "Hide_Script", "lastHidingTime").get<double>(), 0) << place;
   EXPECT_FALSE(Field(dump, "Player", "HeroPlayer_Script", "isHiding") == true);
 
-  // Out of the house, through the garden to the gate: the second level is complete.
+  // Out of the house, through the garden to the gate: the game ends there.
   EXPECT_EQ(Field(dump, "PlayerLevelManager", "PlayerLevelManager", "currentLevel"), 1);
-  EXPECT_TRUE(e2e::Active(dump, "GameCanvas/CompletePannel"));
+  EXPECT_TRUE(e2e::Active(dump, "GameCanvas/EndingPanel"));
+  EXPECT_FALSE(e2e::Active(dump, "GameCanvas/CompletePannel"));
 }
 
 class HouseWalkthrough : public ::testing::TestWithParam<Walk> {};
@@ -131,10 +132,11 @@ INSTANTIATE_TEST_SUITE_P(ControlsAndDifficulties, HouseWalkthrough,
                                   std::to_string(info.param.seed);
                          });
 
-// After the last level of the sequence the House loads again at the checkpoint reached last,
-// with every lock back in place: the second lap starts at checkpoint 3 and has the breaker to
-// throw again before the balcony door opens.
-TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckpoint) {
+// Playing on from the ending loads the House again at the checkpoint reached last, with every
+// lock ahead back in place and what the way there gave the player given back: the second lap
+// starts at checkpoint 3 with the torch, the ladder standing in its spot upstairs and the
+// plank knocked down, and has the breaker to throw again before the balcony door opens.
+TEST(HouseReload, PlayingOnFromTheEndingResumesAtTheHighestCheckpointReadyToPlay) {
   const Played run = Autopilot({"pc", 1, 1}, "--laps 2");
   ASSERT_EQ(run.code, 0) << Tail(run.log);
   const auto first = run.log.find("Current Level Index: 1");
@@ -156,6 +158,15 @@ TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckp
       << "the second lap plays the breaker and the two exits";
   EXPECT_EQ(run.dump["autopilot"]["restarts"], 1);
   EXPECT_EQ(run.prefs["SavingIndex"], 3);
+
+  EXPECT_TRUE(Field(run.dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script", "isGrabbed") ==
+              true);
+  EXPECT_EQ(Fields(run.dump, "Ladder", "Ladder_Script"), nullptr)
+      << "set up at the root, as the first lap left it";
+  EXPECT_NEAR((*Object(run.dump, "Ladder"))["position"][1].get<double>(), 1.47, 0.01);
+  EXPECT_EQ(Object(run.dump, "ENV/FuseRoom/Plank"), nullptr);
+  EXPECT_TRUE(Field(run.dump, "ENV/LivingRoom/StairwellDoubleDoor/Left", "Door_Script1", "isOpened") == true);
+  EXPECT_TRUE(e2e::Active(run.dump, "GameCanvas/EndingPanel"));
 }
 
 // ---- A changed House -----------------------------------------------------------------------

@@ -76,6 +76,7 @@ engine::GameObject* ControlButton(Control control) {
     case Control::NextLevel:
       return levels ? ButtonCalling(levels->CompletePannel, "NextLevel") : nullptr;
     case Control::Restart:
+      if (levels && levels->EndingShown()) return ButtonCalling(levels->EndingPanel, "Click_Restart");
       return hud ? ButtonCalling(hud->Panel_GameOver, "Click_Restart") : nullptr;
   }
   return nullptr;
