@@ -3,6 +3,7 @@
 // spawner's demons come for the player. Each variant leaves the bot one answer: the blue light
 // (the torch taken on the way), a hiding place (the level's blue light switched off), or
 // nothing but the escape gauge (no torch, the arena's bed taken away).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void ExpectMet(const Played& run) {
   ASSERT_GE(report["demonsMet"].size(), 1u) << Tail(run.log);
   for (const json& e : report["demonsMet"]) EXPECT_FALSE(e["outcome"].get<std::string>().empty()) << e;
   EXPECT_EQ(report["deaths"], 0);
+  EXPECT_NE(run.log.find(fmt::format("demons met {} (", report["demonsMet"].size())), std::string::npos)
+      << "the closing line counts the meetings and how they ended";
 }
 
 class ArenaDemons : public ::testing::TestWithParam<const char*> {};
