@@ -2,7 +2,7 @@
 // wakes the arena with one of its rule switches and then waits in the middle of it, so the
 // spawner's demons come for the player. Each variant leaves the bot one answer: the blue light
 // (the torch taken on the way), a hiding place (the level's blue light switched off), or
-// nothing but the escape gauge (no torch, the arena's bed taken away).
+// nothing but the escape gauge (no torch, the arena's bed taken away); and a catch that kills.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -126,6 +126,22 @@ TEST_P(ArenaDemons, CaughtWithNothingToAnswerThePlayerTapsHisWayOutOfTheGrip) {
   const json& report = run.dump["autopilot"];
   EXPECT_GE(Ended(report, "escaped its grip"), 1) << report["demonsMet"];
   EXPECT_NE(run.log.find("autopilot: caught; tapping the escape gauge"), std::string::npos);
+}
+
+// Where a catch kills, the run ends at the death, failing, and the meeting says how it ended.
+TEST(ArenaDemonsThatKill, ACatchWithoutTheEscapeWindowEndsTheRunWithTheDeathReported) {
+  Arena arena{"pc"};
+  arena.torch = false;
+  arena.bed = false;
+  arena.rule = "killRuleSwitch";
+  const Played run = PlayArena(arena);
+  EXPECT_EQ(run.code, 1);
+  ASSERT_TRUE(run.dump.is_object()) << Tail(run.log);
+  const json& report = run.dump["autopilot"];
+  EXPECT_EQ(report["deaths"], 1);
+  EXPECT_EQ(Ended(report, "it killed me"), 1) << report["demonsMet"];
+  EXPECT_NE(report["failure"].get<std::string>().find("the player died at step 1"), std::string::npos)
+      << report["failure"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ArenaDemons, ::testing::Values("pc", "mobile"), [](const auto& info) {

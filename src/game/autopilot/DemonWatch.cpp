@@ -190,7 +190,7 @@ void DemonWatch::Track(HeroPlayer_Script& hero) {
   for (Meeting& m : meetings_) {
     if (!bot_.report.encounters[m.encounter].outcome.empty()) continue;
     if (GameOver()) {
-      Close(m, m.caught || (m.demon && m.demon->attacked) ? "it killed me" : "left it behind");
+      CloseAtTheEnd(m);
       continue;
     }
     if (!m.demon) {
@@ -267,8 +267,15 @@ void DemonWatch::Finish() {
   bot_.walker.Resume(way_);
 }
 
+// The level (or the run) ends with the meeting still on: the demon that took the player's life
+// killed him, any other was left behind.
+void DemonWatch::CloseAtTheEnd(Meeting& meeting) {
+  const bool killer = GameOver() && (meeting.caught || !meeting.demon || meeting.demon->attacked);
+  Close(meeting, killer ? "it killed me" : "left it behind");
+}
+
 void DemonWatch::Reset() {
-  for (Meeting& m : meetings_) Close(m, "left it behind");
+  for (Meeting& m : meetings_) CloseAtTheEnd(m);
   meetings_.clear();
   demons_.clear();
   routine_ = {};

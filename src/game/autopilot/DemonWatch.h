@@ -59,6 +59,7 @@ class DemonWatch final : public ThreatWatch {
 
   void Track(HeroPlayer_Script& hero);
   void Close(Meeting& meeting, const std::string& outcome);
+  void CloseAtTheEnd(Meeting& meeting);
   Meeting* Coming(HeroPlayer_Script& hero);
   void Start(BotTask<bool> answer);
   void Finish();
