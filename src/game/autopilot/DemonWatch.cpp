@@ -385,7 +385,9 @@ Item_Script* DemonWatch::HidingPlaceBefore(const Demon_Script& demon) {
   for (Hide_Script* place : engine::FindObjectsOfType<Hide_Script>()) {
     auto* item = place->GetComponent<Item_Script>();
     if (!item || !item->IsEnabled()) continue;
-    const engine::Vector3 stand = Approach::StandPoint(*item);
+    // The middle of its reach may be off the walkable ground (under the bed's edge).
+    engine::Vector3 stand = Approach::StandPoint(*item);
+    if (!bot_.walker.NearestWalkable(stand, 1.0f, stand)) continue;
     const float way = bot_.walker.PathLength(stand);
     if (way < 0 || way >= shortest) continue;
     // In before the demon is within reach of it: hiding does not help within its reach.
