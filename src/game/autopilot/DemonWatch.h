@@ -13,7 +13,8 @@
 //   * otherwise the route goes on (the player keeps going where he was going).
 // - Each demon that notices the player is one encounter of the report, closed with how it
 //   ended: "burnt it", "shot it", "struck it down", "hid until it gave up", "escaped its grip",
-//   "it lost me", "it killed me", "it died", "left it behind" (the level ended first).
+//   "it lost me" (not after him for a while), "it killed me", "it died" (by something else),
+//   "it was gone", "left it behind" (the level or the run ended first).
 //
 // The weapons answer through WeaponInHands(); a level without them never takes that branch.
 #pragma once
