@@ -1,6 +1,6 @@
 // The House played from start to exit through the real program by the autopilot, in both
-// control schemes and on every difficulty, with a few seeds; the reload at the highest
-// checkpoint; a House whose interactables were moved; a route step that cannot be reached. The
+// control schemes and on every difficulty, with a few seeds and the demons the breaker wakes; the reload at
+// the highest checkpoint; a House whose interactables were moved; a route step that cannot be reached. The
 // start of the House is also played from the hand-written timelines beside this file, which
 // drive the input layer frame by frame (keys, mouse, touches on the joystick and the look pad,
 // taps on the HUD's buttons).
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -116,6 +117,20 @@ TEST_P(HouseWalkthrough, TheAutopilotReachesTheGateWithEveryLockOnTheWayUndone) 
   EXPECT_EQ(report["levelsFinished"], 2);
   EXPECT_EQ(report["damageTaken"], 0);
   EXPECT_EQ(report["controls"], std::string(walk.controller) == "pc" ? "keyboard and mouse" : "touch");
+
+  // The breaker wakes the House's demons, and the one that comes is after the player on his way
+  // out; each meeting is closed with how it ended, in the report and in the log.
+  EXPECT_TRUE(Field(run.dump, "Demons/DemonSpawner", "Enemy_Spawner_Script", "canSpawn") == true);
+  EXPECT_NE(run.log.find("Demon is Chasing"), std::string::npos) << Tail(run.log);
+  const json& met = report["demonsMet"];
+  EXPECT_GE(met.size(), 1u) << Tail(run.log);
+  const std::set<std::string> endings = {
+      "burnt it", "hid until it gave up", "escaped its grip", "it lost me", "left it behind",
+      "shot it",  "struck it down",       "it died"};
+  for (const json& e : met) {
+    EXPECT_TRUE(endings.count(e["outcome"].get<std::string>())) << e;
+    EXPECT_NE(run.log.find("autopilot: " + e["demon"].get<std::string>() + " (met at"), std::string::npos);
+  }
   EXPECT_NE(run.log.find("autopilot: House with " + report["controls"].get<std::string>() + ": " +
                          std::to_string(report["stepsDone"].get<int>()) + " step(s) done in"),
             std::string::npos)

@@ -312,6 +312,9 @@ void GameCanvas::Click_Escape() {
 void GameCanvas::CheckForInteractable() {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
+  // While hiding, the hiding place is what E uses (to leave it); a hiding place whose camera is
+  // the main one would otherwise lose it to its own view and keep a keyboard player in for good.
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get(); hero && hero->isHiding) return;
   const engine::Vector3 centre(static_cast<float>(engine::Screen::Width() / 2),
                                static_cast<float>(engine::Screen::Height() / 2), 0);
   engine::RaycastHit hit;
