@@ -321,37 +321,37 @@ std::pair<engine::Vector2, engine::Vector2> ScreenBox(const engine::GameObject& 
   return {glm::min(a, b), glm::max(a, b)};
 }
 
-// With the pistol in hand in touch play, the ammunition count must not sit under a button: the
-// bag and pause buttons once covered it.
+// With the pistol in hand in touch play, the test level's ammunition count must not sit under a
+// button: the bag and pause buttons once covered it. (The House's whole touch HUD has a layout
+// test of its own.)
 TEST(LevelOverlays, TheAmmunitionPanelIsClearOfTheTouchControls) {
-  for (const char* scene : {"House", "TestLevel"}) {
-    json level = json::parse(ReadSource(std::string("scenes/") + scene + ".json"));
-    for (json& object : level["objects"])
-      if (object.value("id", "") == "rules") object["components"][0]["controllerType"] = "Mobile";
-    auto world = LevelWorld(scene, level);
-    engine::InstallEngineSystems(world->Rt());
-    world->Load(0);
-    world->Step();
-    Varkhold::GameCanvas& hud = *Varkhold::GameCanvas::Instance;
-    Pistol_Script::Instance->SetEnabled(true);
-    Pistol_Script::Instance->Grabbed(false);
-    world->Step();
-    ASSERT_TRUE(Varkhold::IsShown(hud.Panel_Ammo)) << scene;
-    const auto ammo = ScreenBox(*hud.Panel_Ammo);
-    for (const engine::Ref<engine::GameObject>* control :
-         {&hud.Button_Inventory, &hud.Button_Pause, &hud.Button_Flashlight, &hud.Indicator_BlueLight,
-          &hud.Button_Hit, &hud.UseButton, &hud.Button_Sprint, &hud.Button_Crouch, &hud.Button_Jump,
-          &hud.Panel_Health, &hud.Controller_Joystick}) {
-      if (!*control) continue;
-      const auto box = ScreenBox(**control);
-      const bool apart = ammo.second.x <= box.first.x || box.second.x <= ammo.first.x ||
-                         ammo.second.y <= box.first.y || box.second.y <= ammo.first.y;
-      EXPECT_TRUE(apart) << scene << ": the ammunition panel overlaps " << (*control)->name;
-    }
-    const auto slider = ScreenBox(hud.Slider_Stamina->gameObject);
-    EXPECT_TRUE(ammo.second.y <= slider.first.y || slider.second.y <= ammo.first.y)
-        << scene << ": the stamina bar";
+  const char* scene = "TestLevel";
+  json level = json::parse(ReadSource(std::string("scenes/") + scene + ".json"));
+  for (json& object : level["objects"])
+    if (object.value("id", "") == "rules") object["components"][0]["controllerType"] = "Mobile";
+  auto world = LevelWorld(scene, level);
+  engine::InstallEngineSystems(world->Rt());
+  world->Load(0);
+  world->Step();
+  Varkhold::GameCanvas& hud = *Varkhold::GameCanvas::Instance;
+  Pistol_Script::Instance->SetEnabled(true);
+  Pistol_Script::Instance->Grabbed(false);
+  world->Step();
+  ASSERT_TRUE(Varkhold::IsShown(hud.Panel_Ammo)) << scene;
+  const auto ammo = ScreenBox(*hud.Panel_Ammo);
+  for (const engine::Ref<engine::GameObject>* control :
+       {&hud.Button_Inventory, &hud.Button_Pause, &hud.Button_Flashlight, &hud.Indicator_BlueLight,
+        &hud.Button_Hit, &hud.UseButton, &hud.Button_Sprint, &hud.Button_Crouch, &hud.Button_Jump,
+        &hud.Panel_Health, &hud.Controller_Joystick}) {
+    if (!*control) continue;
+    const auto box = ScreenBox(**control);
+    const bool apart = ammo.second.x <= box.first.x || box.second.x <= ammo.first.x ||
+                       ammo.second.y <= box.first.y || box.second.y <= ammo.first.y;
+    EXPECT_TRUE(apart) << scene << ": the ammunition panel overlaps " << (*control)->name;
   }
+  const auto slider = ScreenBox(hud.Slider_Stamina->gameObject);
+  EXPECT_TRUE(ammo.second.y <= slider.first.y || slider.second.y <= ammo.first.y)
+      << scene << ": the stamina bar";
 }
 
 }  // namespace

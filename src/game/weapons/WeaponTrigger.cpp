@@ -12,6 +12,7 @@
 #include "game/hud/GameCanvas.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
+#include "game/level/PlayerLevelManager.h"
 #include "game/movement/Camera_Look.h"
 #include "game/weapons/ImpactEffect.h"
 
@@ -23,6 +24,15 @@ constexpr int kLeftMouseButton = 0;
 
 bool HeldByDemon() {
   return HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isCaughtByEnemy;
+}
+
+// A panel is up that a click answers: the pause panel, a note, the level's instruction or
+// complete panel, the ending. The HUD hides its play panel under the first ones.
+bool PanelUp() {
+  GameCanvas* hud = GameCanvas::Instance.Get();
+  if (hud && hud->Panel_GameUI && !IsShown(hud->Panel_GameUI)) return true;
+  const PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
+  return levels && levels->PanelShown();
 }
 
 engine::Vector2 AimPoint() {
@@ -67,7 +77,7 @@ void WeaponTrigger::Watch() {
   if (engine::Input::GetMouseButtonDown(kLeftMouseButton)) {
     // The player's own frame step may already have let him go on this very tap.
     pressWhileHeld_ = held || heldLastFrame_;
-    pressInPlay_ = !pressWhileHeld_ && PlayerCanAttack() && !Inventory_Manager::IsOpen();
+    pressInPlay_ = !pressWhileHeld_ && PlayerCanAttack() && !Inventory_Manager::IsOpen() && !PanelUp();
   } else if (!engine::Input::GetMouseButton(kLeftMouseButton) &&
              !engine::Input::GetMouseButtonUp(kLeftMouseButton)) {
     Forget();

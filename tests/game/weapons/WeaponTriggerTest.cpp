@@ -86,6 +86,26 @@ TEST_P(Trigger, OnlyAWholeClickMadeInPlayAttacks) {
          world->Step(2);
        },
        false},
+      {"a click on the pause panel that goes back to the game", "PcAndConsole",
+       [this] {
+         Hud().Click_Pause();
+         engine::InputFeed::MouseButtonDown(0);
+         world->Step();
+         Hud().Click_Continue();
+         engine::InputFeed::MouseButtonUp(0);
+         world->Step(2);
+       },
+       false},
+      {"a click that closes a note", "PcAndConsole",
+       [this] {
+         Hud().Show_Note("Do not go upstairs.");
+         engine::InputFeed::MouseButtonDown(0);
+         world->Step();
+         Hud().Hide_Note();
+         engine::InputFeed::MouseButtonUp(0);
+         world->Step(2);
+       },
+       false},
       {"the fire/hit button", "Mobile", [this] { Hud().Click_Hit(); }, true},
       {"a left click in touch play", "Mobile", [this] { Click(); }, false},
       {"the fire/hit button while a demon holds the player", "Mobile",
