@@ -1,7 +1,9 @@
 #include "game/weapons/WeaponTrigger.h"
 
+#include <glm/geometric.hpp>
 #include <utility>
 
+#include "engine/app/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "game/enemies/Demon_Script.h"
 #include "game/hud/GameCanvas.h"
+#include "game/interaction/Lock_Manager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
 #include "game/level/PlayerLevelManager.h"
@@ -21,6 +24,7 @@ namespace Varkhold {
 namespace {
 
 constexpr int kLeftMouseButton = 0;
+constexpr float kPadlockReach = 3;  // metres from the eye: the player is at the padlock
 
 bool HeldByDemon() {
   return HeroPlayer_Script::Instance && HeroPlayer_Script::Instance->isCaughtByEnemy;
@@ -33,6 +37,17 @@ bool PanelUp() {
   if (hud && hud->Panel_GameUI && !IsShown(hud->Panel_GameUI)) return true;
   const PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
   return levels && levels->PanelShown();
+}
+
+// A chest's padlock waits for the click that stops its needle, and the player stands at it.
+bool AtAPadlock() {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return false;
+  for (const Lock_Manager* lock : engine::FindObjectsOfType<Lock_Manager>())
+    if (lock->IsActiveAndEnabled() &&
+        glm::distance(lock->transform.Position(), camera->transform.Position()) <= kPadlockReach)
+      return true;
+  return false;
 }
 
 engine::Vector2 AimPoint() {
@@ -77,7 +92,8 @@ void WeaponTrigger::Watch() {
   if (engine::Input::GetMouseButtonDown(kLeftMouseButton)) {
     // The player's own frame step may already have let him go on this very tap.
     pressWhileHeld_ = held || heldLastFrame_;
-    pressInPlay_ = !pressWhileHeld_ && PlayerCanAttack() && !Inventory_Manager::IsOpen() && !PanelUp();
+    pressInPlay_ =
+        !pressWhileHeld_ && PlayerCanAttack() && !Inventory_Manager::IsOpen() && !PanelUp() && !AtAPadlock();
   } else if (!engine::Input::GetMouseButton(kLeftMouseButton) &&
              !engine::Input::GetMouseButtonUp(kLeftMouseButton)) {
     Forget();

@@ -4,7 +4,8 @@
 // - In keyboard play the trigger is the left mouse button: a shot or a swing needs a whole click
 //   made in play, its press seen by the weapon while the player could attack. A release whose
 //   press began elsewhere (on the inventory's buttons, on a panel the click answers: the pause
-//   panel, a note, the level's panels; before the weapon was in hand) does nothing, and a release that ends a
+//   panel, a note, the level's panels; at a chest's padlock, where the click stops its needle;
+//   before the weapon was in hand) does nothing, and a release that ends a
 //   press-and-hold interaction only clears the player's busy flag. In touch play the HUD's fire/hit button
 //   calls the weapon itself.
 // - Nothing is fired while the player hides, is held by a demon or is dead. A press made while

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/Image.h"
+#include "game/interaction/Lock_Manager.h"
 #include "game/weapons/WeaponFixture.h"
 
 namespace {
@@ -24,6 +25,14 @@ class Trigger : public weapon_testing::WeaponFixture, public ::testing::WithPara
       TakeBat();
   }
   bool Attacked() const { return GetParam() == Weapon::Pistol ? pistol->AmmoInMag < 7 : bat->isHitting; }
+  // A chest's padlock `distance` metres ahead, waiting for its needle to be stopped; then a click.
+  void Padlock(float distance) {
+    engine::GameObject* lock = world->World().CreateObject("Padlock");
+    lock->transform.SetPosition({0, 1.6f, distance});
+    lock->AddComponent<Varkhold::Lock_Manager>();
+    world->Step();
+    Click();
+  }
   // A demon holds the player, his escape gauge one tap from full.
   void HeldOneTapFromFree() {
     Hero().GetCaught();
@@ -106,6 +115,9 @@ TEST_P(Trigger, OnlyAWholeClickMadeInPlayAttacks) {
          world->Step(2);
        },
        false},
+      {"a click that stops the needle of a padlock in front of the player", "PcAndConsole",
+       [this] { Padlock(2); }, false},
+      {"a click with a padlock left waiting in another room", "PcAndConsole", [this] { Padlock(8); }, true},
       {"the fire/hit button", "Mobile", [this] { Hud().Click_Hit(); }, true},
       {"a left click in touch play", "Mobile", [this] { Click(); }, false},
       {"the fire/hit button while a demon holds the player", "Mobile",
