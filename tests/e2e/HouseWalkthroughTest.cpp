@@ -74,6 +74,8 @@ void ExpectTheHouseDone(const json& dump) {
   const std::string rig = "Main Camera/FPSHands/Rig/";
   EXPECT_TRUE(Field(dump, rig + "Pistol", "Pistol_Script", "isGrabbed") == true);
   EXPECT_EQ(Field(dump, rig + "Pistol", "Pistol_Script", "AmmoTotal"), 14);
+  EXPECT_EQ(Field(dump, rig + "Pistol", "Pistol_Script", "AmmoInMag"), 7)
+      << "no round spent on the way: the clicks at the padlock and on the panels fire nothing";
   EXPECT_TRUE(Field(dump, rig + "BaseballBat", "Base_Ball_Bat_Script", "isGrabbed") == true);
   EXPECT_EQ(Object(dump, "SpawnPoints/WeaponSpots/AmmoSpot_Kitchen/AmmoBox_Kitchen"), nullptr);
 
