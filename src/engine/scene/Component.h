@@ -124,6 +124,7 @@ class Component : public Object {
   bool started_ = false;
   bool queuedForStart_ = false;
   std::uint8_t hooks_ = 0;
+  bool objectActive_ = false;  // the object's activeInHierarchy, kept here for the per-frame loops
   ComponentTypeId typeId_ = 0;
   std::uint64_t serial_ = 0;  // made-in order, for finders that answer in creation order
   const TypeInfo* type_ = nullptr;

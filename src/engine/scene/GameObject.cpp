@@ -36,6 +36,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t
   raw->hooks_ = hooks;
   raw->type_ = type;
   raw->typeId_ = typeId;
+  raw->objectActive_ = activeInHierarchy_;
   raw->serial_ = detail::NextComponentSerial();
   owned_.push_back(std::move(component));
   componentView_.push_back(raw);

@@ -18,10 +18,15 @@ GameObject* World::CreateObject(std::string name) {
   auto made = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = made.get();
   raw->live_ = true;
-  raw->activeInHierarchy_ = true;
+  SetInHierarchy(*raw, true);
   objects_.push_back(std::move(made));
   Join(*raw);
   return raw;
+}
+
+void World::SetInHierarchy(GameObject& go, bool active) {
+  go.activeInHierarchy_ = active;
+  for (Component* c : go.componentView_) c->objectActive_ = active;
 }
 
 void World::Join(GameObject& go) {
@@ -74,7 +79,7 @@ void World::Commit(const std::vector<GameObject*>& roots) {
     if (it == taken.end()) continue;
     objects_.push_back(std::move(it->second));
     go->live_ = true;
-    go->activeInHierarchy_ = false;
+    SetInHierarchy(*go, false);
     Join(*go);
   }
   // Parents come before their children in `tree`, so a child sees its parent's answer.
@@ -124,7 +129,7 @@ void World::DisableComponent(Component& c) {
 
 void World::Activate(GameObject& go, bool parentActive) {
   if (!go.activeSelf_ || !parentActive || go.activeInHierarchy_ || go.destroying_) return;
-  go.activeInHierarchy_ = true;
+  SetInHierarchy(go, true);
   std::vector<Component*> components = go.componentView_;
   for (Component* c : components) {
     if (!go.activeInHierarchy_) return;  // a hook deactivated the object again
@@ -138,7 +143,7 @@ void World::Activate(GameObject& go, bool parentActive) {
 
 void World::Deactivate(GameObject& go) {
   if (!go.activeInHierarchy_) return;
-  go.activeInHierarchy_ = false;
+  SetInHierarchy(go, false);
   std::vector<Component*> components = go.componentView_;
   for (Component* c : components) {
     scheduler_.StopAll(*c);
@@ -155,7 +160,7 @@ void World::SetActive(GameObject& go, bool active) {
   bool nowActive = active && parentActive;
   if (!go.live_) {
     // Staged content: only the flags, hooks run at commit.
-    go.activeInHierarchy_ = false;
+    SetInHierarchy(go, false);
     return;
   }
   if (nowActive && !go.activeInHierarchy_)
@@ -291,7 +296,7 @@ void World::TearDown(const std::vector<GameObject*>& objects, bool runHooks) {
       if (!go->activeInHierarchy_) continue;
       for (Component* c : go->componentView_)
         if (c->awoken_ && c->enabled_) DisableComponent(*c);
-      go->activeInHierarchy_ = false;
+      SetInHierarchy(*go, false);
     }
     for (GameObject* go : objects)
       for (Component* c : go->componentView_)
@@ -376,7 +381,8 @@ void World::RunPhase(std::vector<Component*>& list, Fn&& call) {
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c->destroying_ || !c->enabled_ || !c->started_ || !c->gameObject.activeInHierarchy_) continue;
+    // Every flag read here lives in the component itself: the loop touches no other memory.
+    if (c->destroying_ || !c->enabled_ || !c->started_ || !c->objectActive_) continue;
     call(c);
   }
 }

@@ -109,6 +109,8 @@ class World {
   template <class Fn>
   void RunPhase(std::vector<Component*>& list, Fn&& call);
   void Track(Component& c);
+  // Every write of activeInHierarchy goes through here, so the components' copies stay true.
+  static void SetInHierarchy(GameObject& go, bool active);
   void Join(GameObject& go);
   void LoseStatic(GameObject& go);
   template <class T, class Fn>
