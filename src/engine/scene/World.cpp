@@ -82,13 +82,17 @@ void World::Commit(const std::vector<GameObject*>& roots) {
     SetInHierarchy(*go, false);
     Join(*go);
   }
-  // Parents come before their children in `tree`, so a child sees its parent's answer.
+  // Parents come before their children in `tree`, so a child sees its parent's answer. A
+  // behaviour's reach covers the children; a reference's covers only the object it names (its
+  // holder may move it, and the children's moves are heard like any other).
+  std::unordered_set<const GameObject*> plain;
   for (GameObject* go : tree) {
     const Transform* parent = go->transform.Parent();
-    bool still = !go->referenced_ && (!parent || parent->gameObject.static_);
+    bool quiet = !parent || plain.count(&parent->gameObject) || parent->gameObject.static_;
     for (const Component* c : go->componentView_)
-      if (c != &go->transform && !c->StaticPart()) still = false;
-    go->static_ = still;
+      if (c != &go->transform && !c->StaticPart()) quiet = false;
+    if (quiet) plain.insert(go);
+    go->static_ = quiet && !go->referenced_;
   }
   for (GameObject* root : roots) {
     Transform* parent = root->transform.Parent();

@@ -9,8 +9,9 @@
 //   Ts (and the types derived from T), not every object.
 // - Static objects (GameObject.h): content is static unless something may move or change it —
 //   an object is static when neither it nor a parent carries a component other than renderers,
-//   colliders and lights (Component::StaticPart) and no reference in the content names it or a
-//   parent. Code marks what it builds with MarkStatic.
+//   colliders and lights (Component::StaticPart) and no reference in the content names it (a
+//   reference to a parent leaves the children static: their moves are heard all the same). Code
+//   marks what it builds with MarkStatic.
 #pragma once
 
 #include <algorithm>
