@@ -16,6 +16,8 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavSystem.h"
 #include "game/GameTypes.h"
+#include "game/enemies/Demon_Script.h"
+#include "game/enemies/Enemy_Spawner_Script.h"
 
 using namespace engine;
 
@@ -46,6 +48,12 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SkipWithError("the House did not load");
     return;
   }
+  // The House's one demon, as its spawner makes it once awake, on the upper floor: it patrols
+  // and hunts the player below, but cannot reach him and end the walk.
+  if (auto* spawner = Varkhold::Enemy_Spawner_Script::Instance.Get();
+      spawner && spawner->Points_Demon.size() > 3)
+    spawner->Demons.push_back(
+        Instantiate(spawner->DemonPrefab, spawner->Points_Demon[3]->Position(), Quaternion(1, 0, 0, 0)));
   for (int i = 0; i < 30; ++i) rt->Frame();
   // Walks in a slow circle round the entrance hall: forward held, the view turning a degree a
   // frame, so the controller slides along walls and the triggers and the use ray keep working.
@@ -56,6 +64,8 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   InputFeed::KeyUp(KeyCode::W);
   state.counters["polygons"] = NavSystem::Active() ? NavSystem::Active()->PolygonCount() : 0;
+  state.counters["demons"] =
+      static_cast<double>(rt->world.FindObjectsOfType<Varkhold::Demon_Script>().size());
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 // One headless frame of a busy menu canvas: 40 labelled buttons, each with a ButtonAnimator
 // looping one of the endless attention animations, and 6 panels whose FullImageAnimators run an
-// idle animation, a slideshow and the children's endless bounce (4 buttons each). Layout,
-// tweens and the UI's draw batching all run; there is no window.
+// idle animation, a slideshow and the children's endless bounce (4 buttons each). And one
+// headless frame of the shipped main menu with every panel it opens up at once and every
+// animator on it running. Layout, tweens and the UI's draw batching all run; there is no window.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -118,5 +119,53 @@ void BM_UiAnimatorsFrame(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(TweenSystem::Get().CountActive());
 }
 BENCHMARK(BM_UiAnimatorsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuFrame(benchmark::State& state) {
+  LogSink::SetStdout(false);
+  RegisterEngineTypes();
+  Varkhold::RegisterGameTypes();
+  RuntimeConfig config;
+  config.assetsDir = VARKHOLD_SOURCE_ASSETS;
+  config.dataDir = std::filesystem::temp_directory_path() / "varkhold-bench-menu";
+  std::filesystem::remove_all(config.dataDir);
+  config.fixedFrameTime = 1.0 / 60.0;
+  config.seed = 5;
+  Runtime rt(config);
+  InstallEngineSystems(rt);
+  if (!rt.scenes.LoadNow(rt.content->SceneIndex("MainMenu")).empty()) {
+    state.SkipWithError("the main menu did not load");
+    return;
+  }
+  rt.Frame();
+  // Every panel the menu opens, up together over the main panel, so that every pop-up, both
+  // columns' entrances and the attention loops run in the same frames.
+  std::vector<GameObject*> panels;
+  for (GameObject* go : rt.world.Objects())
+    for (const char* id : {"Panel_Story", "Panel_Chapter", "Panel_Settings", "Pannel_Exit", "Panel_Loading"})
+      if (go->id == id) panels.push_back(go);
+  if (panels.size() != 5) {
+    state.SkipWithError("the main menu lacks one of its panels");
+    return;
+  }
+  for (GameObject* panel : panels) panel->SetActive(true);
+  GameObject* main = nullptr;
+  for (GameObject* go : rt.world.Objects())
+    if (go->id == "Panel_MainMenu") main = go;
+
+  // Openings last half a second and the column's entrance a little more: every 30 frames all of
+  // them start again, as if the player kept opening panels, and the restarts count in the time.
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 30 == 0) {
+      for (GameObject* panel : panels) panel->SetActive(false);
+      main->SetActive(false);
+      main->SetActive(true);
+      for (GameObject* panel : panels) panel->SetActive(true);
+    }
+    rt.Frame();
+  }
+  state.counters["tweens"] = static_cast<double>(TweenSystem::Get().CountActive());
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -130,19 +130,19 @@ TEST(Startup, AFirstLaunchReachesTheMenuPlaysTheHouseAndComesBackWithTheSettings
 }
 
 // The same menu answers the mouse: keyboard-and-mouse play clicks its way from scene 0 into the
-// House, switching the sound off on the way.
+// House, switching the sound off on the way. Each click waits for its control to have popped in.
 TEST(Startup, TheMenuAnswersTheMouseAsWell) {
   TempDir dir;
   const auto timeline = dir.Write("mouse.txt",
-                                  "frame 270 click MainMenu/Panel_MainMenu/Button_Settings\n"
-                                  "frame 275 click MainMenu/Panel_Settings/Toggle_SoundFX\n"
-                                  "frame 280 click MainMenu/Panel_Settings/Button_Back\n"
-                                  "frame 285 click MainMenu/Panel_MainMenu/Button_Play\n"
-                                  "frame 290 click MainMenu/Panel_Story/Button_Next\n"
-                                  "frame 295 click MainMenu/Panel_Chapter/Button_Start\n");
+                                  "frame 270 click MainMenu/Panel_MainMenu/Buttons/Button_Settings\n"
+                                  "frame 277 click MainMenu/Panel_Settings/Toggle_SoundFX\n"
+                                  "frame 282 click MainMenu/Panel_Settings/Button_Back\n"
+                                  "frame 287 click MainMenu/Panel_MainMenu/Buttons/Button_Play\n"
+                                  "frame 294 click MainMenu/Panel_Story/Dialog/Button_Next\n"
+                                  "frame 302 click MainMenu/Panel_Chapter/Dialog/Button_Start\n");
   const auto dump = dir.Path() / "dump.json";
   std::string out;
-  ASSERT_EQ(RunProgram("--headless --controller pc --fixed-dt 0.1 --seed 1 --frames 420 --input " +
+  ASSERT_EQ(RunProgram("--headless --controller pc --fixed-dt 0.1 --seed 1 --frames 430 --input " +
                            timeline.string() + " --data-dir " + (dir.Path() / "data").string() + " --dump " +
                            dump.string(),
                        &out),

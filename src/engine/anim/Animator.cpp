@@ -219,7 +219,11 @@ void Animator::Pose() {
 void Animator::Evaluate(float deltaTime) {
   EnsureBound();
   if (!bound_ || state_ < 0) return;
-  time_ += deltaTime * speed * bound_.data().states[state_].speed;
+  const auto& state = bound_.data().states[state_];
+  float multiplier = 1;
+  if (!state.speedParameter.empty())
+    if (auto it = params_.find(state.speedParameter); it != params_.end()) multiplier = it->second.f;
+  time_ += deltaTime * speed * state.speed * multiplier;
   if (deltaTime != 0) TakeTransitions();
   Pose();
 }

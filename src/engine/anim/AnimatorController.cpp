@@ -1,11 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/anim/AnimationFiles.h"
-
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "engine/anim/AnimationFiles.h"
 #include "engine/content/Content.h"
 
 namespace engine {
@@ -88,7 +87,7 @@ bool ParseStates(const nlohmann::json& j, AnimatorController::Data& d, std::stri
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
       return error = at + ": expected {\"name\", \"clip\", \"speed\", \"loop\"}", false;
     std::string e;
-    if (!OnlyKeys(s, {"name", "clip", "speed", "loop"}, e)) return error = at + e, false;
+    if (!OnlyKeys(s, {"name", "clip", "speed", "speedParameter", "loop"}, e)) return error = at + e, false;
     AnimatorStateInfo state;
     state.name = s["name"].get<std::string>();
     if (s.contains("clip") && !s["clip"].is_null()) {
@@ -100,6 +99,21 @@ bool ParseStates(const nlohmann::json& j, AnimatorController::Data& d, std::stri
     }
     if (s.contains("speed")) {
       if (!ReadFloat(s["speed"], state.speed, e)) return error = at + "/speed: " + e, false;
+    }
+    if (s.contains("speedParameter")) {
+      const auto& name = s["speedParameter"];
+      const AnimatorParameter* param = nullptr;
+      std::vector<std::string> floats;
+      for (const auto& p : d.parameters)
+        if (p.type == AnimatorParameterType::Float) {
+          floats.push_back(p.name);
+          if (name.is_string() && p.name == name.get<std::string>()) param = &p;
+        }
+      if (!param)
+        return error = at + "/speedParameter: expected the name of a Float parameter" +
+                       (name.is_string() ? Suggestion(name.get<std::string>(), floats) : ""),
+               false;
+      state.speedParameter = param->name;
     }
     state.loop = state.clip && state.clip.wrapMode() == WrapMode::Loop;
     if (s.contains("loop")) {
@@ -231,7 +245,8 @@ AnimatorController AnimatorController::Parse(const nlohmann::json& j, std::strin
 }
 
 AnimatorController AnimatorController::Find(std::string_view name, std::string& error) {
-  return FindAnimationFile<AnimatorController>(name, ".controller.json", "animator controller", "controller", &AnimatorController::Parse, error);
+  return FindAnimationFile<AnimatorController>(name, ".controller.json", "animator controller", "controller",
+                                               &AnimatorController::Parse, error);
 }
 
 const std::string& AnimatorController::name() const {

@@ -6,7 +6,8 @@
 //   {"name": "Demon",
 //    "parameters": [{"name": "locomotion", "type": "Float", "default": 0},
 //                   {"name": "Burning", "type": "Bool"}, {"name": "Die", "type": "Trigger"}],
-//    "states": [{"name": "Idle", "clip": CLIP, "speed": 1, "loop": true}, ...],
+//    "states": [{"name": "Idle", "clip": CLIP, "speed": 1, "loop": true},
+//               {"name": "Walk", "clip": CLIP, "speed": 0.7, "speedParameter": "locomotion"}, ...],
 //    "defaultState": "Idle",                     (default: the first state)
 //    "transitions": [{"from": "Idle" | "Any", "to": "Walk",
 //                     "conditions": [{"parameter": "locomotion", "mode": "Greater", "threshold": 0.1}],
@@ -14,6 +15,8 @@
 //                     "canTransitionToSelf": false}]}
 // - CLIP is a clip file name or an inline clip (AnimationClip.h); "loop" defaults to the clip's
 //   wrap mode being "Loop".
+// - "speedParameter" names a Float parameter that multiplies the state's speed (a walk cycle
+//   that follows the walker's speed).
 // - Condition modes: "If" / "IfNot" (bool or trigger set / not set), "Greater" / "Less" (float).
 // - Transitions from "Any" are tried before those of the current state, each list in order;
 //   the first whose conditions all hold is taken, and it consumes the triggers it tested.
@@ -51,6 +54,7 @@ struct AnimatorStateInfo {
   std::string name;
   AnimationClip clip;
   float speed = 1;
+  std::string speedParameter;  // a Float parameter multiplying `speed`; "" for none
   bool loop = false;
 };
 

@@ -511,6 +511,20 @@ Buffer Synthesize(std::string_view name) {
     Whoosh(b, rng, 0.0f, 0.25f, 400, 1400, 0.7f);
     Knock(b, rng, 0.22f, 260, 2, 0.04f, 1.0f);
     Thump(b, 0.22f, 70, 0.06f, 0.7f);
+  } else if (name == kDemonStrike2) {
+    sized(0.75f);
+    Voice(b, rng, 0, 0.3f, 140, 110, 700, 900, 1.0f, 0.02f, 0.45f);
+    Whoosh(b, rng, 0.0f, 0.18f, 500, 2200, 0.8f);
+    Whoosh(b, rng, 0.12f, 0.2f, 450, 1800, 0.7f);
+    Knock(b, rng, 0.3f, 220, 2, 0.05f, 1.0f);
+    Burst(b, rng, 0.3f, 1500, 0.001f, 0.04f, 0.6f);
+    Thump(b, 0.3f, 60, 0.08f, 0.8f);
+  } else if (name == kDemonDeath2) {
+    sized(2.6f);
+    Voice(b, rng, 0, 1.2f, 150, 90, 700, 400, 1.0f, 0.03f, 1.0f);
+    Voice(b, rng, 1.1f, 1.2f, 90, 40, 400, 250, 1.0f, 0.1f, 0.7f);
+    Breath(b, rng, 1.8f, 0.7f, 500, 0.4f);
+    Thump(b, 2.2f, 55, 0.15f, 0.7f);
   } else if (name == kDemonKill) {
     sized(1.3f);
     Voice(b, rng, 0, 0.9f, 110, 80, 600, 1100, 1.0f, 0.05f, 0.9f);
@@ -633,16 +647,15 @@ void Normalize(Buffer& b) {
 const std::vector<std::string_view>& ProceduralClipNames() {
   using namespace clips;
   static const std::vector<std::string_view> names = {
-      kFootstep1,      kFootstep2,  kFootstep3,    kFootstep4,    kJump,          kBreathing,
-      kBreathingHeavy, kHeartbeat,  kPlayerShock1, kPlayerShock2, kPlayerPain,    kPlayerDeath,
-      kHealing,        kHide,       kDoorOpen,     kDoorCreak,    kDoorClose,     kDoorSlam,
-      kDoorLocked,     kDoorUnlock, kPadlockTry,   kChestOpen,    kCabinetOpen,   kDrawerOpen,
-      kKeyPickup,      kItemGrab,   kTaskDone,     kWoodBreak1,   kWoodBreak2,    kFlashlightClick,
-      kUvHum,          kGunshot,    kDryFire,      kReload,       kBatSwing,      kBatHit,
-      kDemonRoar1,     kDemonRoar2, kDemonGrowl,   kDemonPain1,   kDemonPain2,    kDemonDeath,
-      kDemonStrike,    kDemonKill,  kThunder1,     kThunder2,     kObjectsRattle, kScareHit,
-      kGlassBreak,     kCrash,      kLowDrone,     kUiClick,      kUiNext,        kUiBack,
-      kUiSwipe,        kUiSelect,   kPageTurn,     kPaperClose,   kMusicMenu,     kMusicLevel};
+      kFootstep1,   kFootstep2,       kFootstep3,    kFootstep4,   kJump,        kBreathing,  kBreathingHeavy,
+      kHeartbeat,   kPlayerShock1,    kPlayerShock2, kPlayerPain,  kPlayerDeath, kHealing,    kHide,
+      kDoorOpen,    kDoorCreak,       kDoorClose,    kDoorSlam,    kDoorLocked,  kDoorUnlock, kPadlockTry,
+      kChestOpen,   kCabinetOpen,     kDrawerOpen,   kKeyPickup,   kItemGrab,    kTaskDone,   kWoodBreak1,
+      kWoodBreak2,  kFlashlightClick, kUvHum,        kGunshot,     kDryFire,     kReload,     kBatSwing,
+      kBatHit,      kDemonRoar1,      kDemonRoar2,   kDemonGrowl,  kDemonPain1,  kDemonPain2, kDemonDeath,
+      kDemonStrike, kDemonKill,       kDemonStrike2, kDemonDeath2, kThunder1,    kThunder2,   kObjectsRattle,
+      kScareHit,    kGlassBreak,      kCrash,        kLowDrone,    kUiClick,     kUiNext,     kUiBack,
+      kUiSwipe,     kUiSelect,        kPageTurn,     kPaperClose,  kMusicMenu,   kMusicLevel};
   return names;
 }
 

@@ -62,8 +62,10 @@ inline constexpr const char* kDemonGrowl = "demon_growl";
 inline constexpr const char* kDemonPain1 = "demon_pain_1";
 inline constexpr const char* kDemonPain2 = "demon_pain_2";
 inline constexpr const char* kDemonDeath = "demon_death";
-inline constexpr const char* kDemonStrike = "demon_strike";  // a blow landing on the player
-inline constexpr const char* kDemonKill = "demon_kill";      // a demon seizing the player
+inline constexpr const char* kDemonStrike = "demon_strike";     // a blow landing on the player
+inline constexpr const char* kDemonKill = "demon_kill";         // a demon seizing the player
+inline constexpr const char* kDemonStrike2 = "demon_strike_2";  // a raking double swipe
+inline constexpr const char* kDemonDeath2 = "demon_death_2";    // a choking, gurgling collapse
 // Atmosphere
 inline constexpr const char* kThunder1 = "thunder_1";
 inline constexpr const char* kThunder2 = "thunder_2";

@@ -83,6 +83,11 @@ bool NavMesh::Impl::Build(const std::vector<Vector3>& verts, const std::vector<i
   rcCalcBounds(v, nv, cfg.bmin, cfg.bmax);
   cfg.bmin[1] -= 1;
   cfg.bmax[1] += s.agentHeight + 1;
+  // The grid starts on a whole number of cells, so the cells (and the mesh) of one place come
+  // out the same however far the level's other geometry reaches.
+  cfg.bmin[0] = std::floor(cfg.bmin[0] / cfg.cs) * cfg.cs;
+  cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch;
+  cfg.bmin[2] = std::floor(cfg.bmin[2] / cfg.cs) * cfg.cs;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   struct Owned {

@@ -38,6 +38,8 @@ struct NavSystem::Impl {
   NavMesh navMesh;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   std::vector<NavMeshAgent*> agents;
+  // Between a scene's unloading and its bake, agents joining have no mesh yet for a reason.
+  bool awaitingBake = true;
 
   NavMesh::Impl& Mesh() const { return navMesh.Internals(); }
   const NavSettings& Settings() const { return navMesh.Settings(); }
@@ -68,7 +70,10 @@ struct NavSystem::Impl {
     if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.velocity_ = {0, 0, 0};
-    if (!crowd) return Complain(a, "has no navigation mesh to walk on");
+    if (!crowd) {
+      if (!awaitingBake) Complain(a, "has no navigation mesh to walk on");
+      return;
+    }
     dtPolyRef ref;
     Vector3 at;
     if (!Mesh().NearestReach(a.transform.Position(), ref, at))
@@ -103,7 +108,9 @@ struct NavSystem::Impl {
     if (!a.hasDestination_) return 0;
     const dtCrowdAgent* ag = AgentOf(a);
     Vector3 pos = ag ? FromArray(ag->npos) : a.transform.Position();
-    if (!ag || a.arrived_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+    // Arrived: what is left to where the path ended (short of an unreachable destination).
+    if (a.arrived_) return glm::length(a.pathEnd_ - pos);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
       return glm::length(a.destination_ - pos);
     float total = 0;
     Vector3 prev = pos;
@@ -115,6 +122,23 @@ struct NavSystem::Impl {
     if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
       total += glm::length(a.destination_ - prev);
     return total;
+  }
+
+  void ClampSpeed(NavMeshAgent& a, float maxSpeed) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (float* v : {ag->vel, ag->nvel, ag->dvel}) {
+      float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      if (length <= maxSpeed || length <= 0) continue;
+      for (int i = 0; i < 3; ++i) v[i] *= maxSpeed / length;
+    }
+  }
+
+  void Hold(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    for (int i = 0; i < 3; ++i) {
+      ag->npos[i] = a.heldPosition_[i];
+      ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0;
+    }
   }
 
   void ResetAll() {
@@ -228,6 +252,7 @@ void NavSystem::OnSceneLoaded(const BuiltScene& scene) {
 
 void NavSystem::OnSceneUnloading() {
   impl_->ResetAll();
+  impl_->awaitingBake = true;
 }
 
 void NavSystem::OnTweens() {
@@ -240,6 +265,7 @@ bool NavSystem::Bake() {
 
 bool NavSystem::Bake(const NavSettings& settings) {
   impl_->ResetAll();
+  impl_->awaitingBake = false;
   bool ok = impl_->navMesh.Bake(settings) && impl_->StartCrowd();
   if (!ok) impl_->ResetAll();
   for (NavMeshAgent* a : impl_->agents) {
@@ -280,13 +306,17 @@ void NavSystem::UpdateAgents(float dt) {
     const dtCrowdAgent* ag = m.crowd->getAgent(a->crowdIndex_);
     const dtCrowdAgentParams& old = ag->params;
     if (old.maxSpeed != params.maxSpeed || old.maxAcceleration != params.maxAcceleration ||
-        old.radius != params.radius || old.height != params.height)
+        old.radius != params.radius || old.height != params.height) {
+      // The crowd would brake at the agent's acceleration; a lower speed holds at once.
+      if (params.maxSpeed < old.maxSpeed) m.ClampSpeed(*a, params.maxSpeed);
       m.crowd->updateAgentParameters(a->crowdIndex_, &params);
+    }
     if (a->isStopped != a->appliedStopped_) {
       a->appliedStopped_ = a->isStopped;
       if (a->isStopped) {
         float zero[3] = {0, 0, 0};
         m.crowd->requestMoveVelocity(a->crowdIndex_, zero);
+        a->heldPosition_ = FromArray(ag->npos);
       } else if (a->hasDestination_ && !a->arrived_) {
         m.RequestTarget(*a);
       }
@@ -296,12 +326,17 @@ void NavSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : m.agents) {
     const dtCrowdAgent* ag = m.AgentOf(*a);
     if (!ag) continue;
+    // The crowd still slows a stopped agent down and lets others push it; it must stand.
+    if (a->isStopped && a->appliedStopped_) m.Hold(*a);
     Vector3 pos = FromArray(ag->npos);
     a->velocity_ = FromArray(ag->vel);
     if (a->hasDestination_ && !a->arrived_ && !a->isStopped &&
         ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         m.Remaining(*a) <= std::max(a->stoppingDistance, 0.05f)) {
       a->arrived_ = true;
+      const int last = ag->ncorners - 1;
+      const bool endsHere = last >= 0 && (ag->cornerFlags[last] & DT_STRAIGHTPATH_END);
+      a->pathEnd_ = endsHere ? FromArray(&ag->cornerVerts[last * 3]) : a->destination_;
       m.crowd->resetMoveTarget(a->crowdIndex_);
       a->velocity_ = {0, 0, 0};
     }

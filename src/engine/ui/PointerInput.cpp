@@ -11,11 +11,18 @@ void PointerInput::OnInput() {
   for (int i = 0; i < touches; ++i) {
     Touch touch = Input::GetTouch(i);
     switch (touch.phase) {
-      case TouchPhase::Began: EventSystem::PointerDown(touch.fingerId, touch.position); break;
-      case TouchPhase::Moved: EventSystem::PointerMove(touch.fingerId, touch.position); break;
-      case TouchPhase::Stationary: break;
+      case TouchPhase::Began:
+        EventSystem::PointerDown(touch.fingerId, touch.position);
+        break;
+      case TouchPhase::Moved:
+        EventSystem::PointerMove(touch.fingerId, touch.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
       case TouchPhase::Ended:
-      case TouchPhase::Canceled: EventSystem::PointerUp(touch.fingerId, touch.position); break;
+      case TouchPhase::Canceled:
+        EventSystem::PointerUp(touch.fingerId, touch.position);
+        break;
     }
   }
 

@@ -87,8 +87,8 @@ void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, flo
   DrawTextRun(batch, toScreen, rect, text, fontSize, c, alignment, wrap, lineSpacing);
 }
 
-void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text, int fontSize,
-                 Color c, TextAnchor alignment, bool wrap, float lineSpacing) {
+void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text,
+                 int fontSize, Color c, TextAnchor alignment, bool wrap, float lineSpacing) {
   if (text.empty() || fontSize <= 0) return;
   const UiFont* font = batch.Font();
   if (!font) return;

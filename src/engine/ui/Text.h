@@ -40,7 +40,7 @@ class Text final : public Graphic {
 };
 
 // Lays out and draws a run of text in `rect` (local space through `toScreen`) with the UI font.
-void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text, int fontSize,
-                 Color color, TextAnchor alignment, bool wrap, float lineSpacing);
+void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text,
+                 int fontSize, Color color, TextAnchor alignment, bool wrap, float lineSpacing);
 
 }  // namespace engine

@@ -10,8 +10,8 @@
 #pragma once
 
 #include <map>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/System.h"

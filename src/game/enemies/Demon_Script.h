@@ -8,6 +8,18 @@
 // - The damage operations are how weapons reach a demon: they look it up on the object their
 //   ray hit (parents are not searched).
 // - `enemyType` is written by the spawner before the demon's start routine runs.
+// - Attacks follow the level's rule (GameManager::gameType): in the health rule a strike lands
+//   0.5 s after the swing if the player is still within AttackRange; otherwise the demon catches
+//   the player, once: with the escape window it hands him the escape gauge and goes, without it
+//   it holds him in the main camera's view while he dies.
+// - A demon attacks a player within AttackRange only when nothing solid stands between them (a
+//   wall, the floor between two storeys); otherwise it keeps coming for him.
+// - A hidden player within AttackRange is pulled out of his hiding place before he is caught,
+//   so that the caught player always has his escape deadline; when the hiding place refuses
+//   (it was used a moment ago) the catch waits for the next attack.
+// - A demon holding the player in the main camera's view takes no more decisions.
+// - Without the spawner's points a demon idles where it stands; missing clips are skipped.
+// - Every change of state is written to the log ("Demon is Chasing").
 #pragma once
 
 #include <vector>
@@ -16,12 +28,16 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Task.h"
 #include "game/core/GameEnums.h"
 
 namespace Varkhold {
+
+class HeroPlayer_Script;
 
 class Demon_Script final : public engine::Component {
  public:
@@ -54,10 +70,43 @@ class Demon_Script final : public engine::Component {
   bool attacked = false;  // this demon has struck or caught the player once
   float LastTimeFireDamage = 0;
 
+  static void Register(engine::TypeBuilder<Demon_Script>& t);
+
+  void Start() override;
+  void Update() override;
+
+  // Once, from Start: body type, difficulty and the roar schedule, 0.1 s after creation.
+  engine::Task StartRoutine();
+  void Roar();
+  void SetIdle();
+  void Attack();
+  // The health rule's strike, landing 0.5 s after the swing.
+  engine::Task HitToPlayer();
+
   // Burn damage, every frame the blue light rests on the demon.
   void GetDamageByFlashlight(float damage);
   // A pistol shot or a bat blow.
   void GetDamageByPistolOrBaseBallStick(float damage);
+  // Ends a hit's stun 0.5 s later.
+  engine::Task StopGettingDamage();
+  void FinishedGetDamage();
+
+ private:
+  void DecisionTick();
+  bool PickPatrolPoint();
+  bool ClearReachTo(const HeroPlayer_Script& hero) const;
+  void Catch();
+  void TakeDamage(float damage, bool byFlashlight);
+  void SetStatus(BehoviourType status);
+  void Stop();
+  void Resume();
+  void GoTo(const engine::Vector3& destination);
+  void ApplyDifficulty();
+  void SetUpBody();
+  static int DrawIdlePeriod();
+
+  bool reportedNoPoints_ = false;
+  bool holdsPlayer_ = false;  // in the kill pose: it has done its work
 };
 
 }  // namespace Varkhold

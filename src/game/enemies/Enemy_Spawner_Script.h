@@ -5,11 +5,15 @@
 // - One per level scene, reached through `Instance`.
 // - Points_Demon doubles as every demon's set of patrol destinations; its markers are hidden
 //   before the first frame, their positions stay usable.
+// - A demon standing less than 0.1 m from a point blocks it; at most one demon is made a check,
+//   and its enemyType is set before its start routine runs.
+// - `canSpawn` is the designers' switch (SetCanSpawn): off, no demon is made; those alive stay.
 #pragma once
 
 #include <vector>
 
 #include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameEnums.h"
 
@@ -28,7 +32,16 @@ class Enemy_Spawner_Script final : public engine::Component {
   bool canSpawn = true;
   EnemyType EnemyTypeToSpawn = EnemyType::Crawling;  // given to every demon made
 
+  static void Register(engine::TypeBuilder<Enemy_Spawner_Script>& t);
+
   void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void SetCanSpawn(bool can) { canSpawn = can; }
+
+ private:
+  void SpawnOne();
 };
 
 }  // namespace Varkhold

@@ -67,6 +67,35 @@ TEST_F(AnimatorTest, FloatConditionsMoveBetweenStates) {
   EXPECT_EQ(animator->CurrentStateName(), "A");
 }
 
+TEST(AnimatorSpeedParameter, AStateRunsAtItsSpeedTimesItsFloatParameter) {
+  testing_support::TestWorld world("", 0.02);
+  InstallAnimation(world.Rt());
+  auto* walker = world.World().CreateObject("Walker")->AddComponent<Animator>();
+  walker->runtimeAnimatorController = Parse(R"({
+    "parameters": [{"name": "locomotion", "type": "Float", "default": 1}],
+    "states": [{"name": "Walk", "speed": 0.5, "speedParameter": "locomotion",
+                "clip": {"name": "w", "length": 10, "curves": [{"property": "position", "keys": [[0, 0, 0, 0], [10, 10, 0, 0]]}]}}]})");
+  const struct {
+    float locomotion;
+    float seconds;
+    float expectedTime;
+  } cases[] = {{1, 1, 0.5f}, {3, 1, 2.0f}, {0, 2, 2.0f}, {-1, 1, 1.5f}};
+  for (const auto& c : cases) {
+    walker->SetFloat("locomotion", c.locomotion);
+    world.StepSeconds(c.seconds);
+    EXPECT_NEAR(walker->CurrentStateTime(), c.expectedTime, 0.03f) << "locomotion " << c.locomotion;
+  }
+
+  std::string error;
+  EXPECT_FALSE(AnimatorController::Parse(nlohmann::json::parse(R"({
+    "parameters": [{"name": "locomotion", "type": "Float"}, {"name": "Die", "type": "Trigger"}],
+    "states": [{"name": "Walk", "speedParameter": "locomoton"}]})"),
+                                         "Bad", error));
+  EXPECT_EQ(
+      error,
+      "/states/0/speedParameter: expected the name of a Float parameter (did you mean \"locomotion\"?)");
+}
+
 TEST_F(AnimatorTest, ParametersStartAtTheirDefaultsAndSwappingControllersResetsThem) {
   EXPECT_TRUE(animator->GetBool("Burning"));
   animator->SetBool("Burning", false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ProceduralClips.h"
@@ -77,6 +78,65 @@ TEST(ProceduralClips, FindSharesOneCachedAsset) {
   EXPECT_EQ(a.channels(), 1);
   EXPECT_NEAR(a.length(), 1.8f, 0.01f);
   EXPECT_FALSE(AudioClip::Find("no_such_clip"));
+}
+
+struct Voice {
+  float seconds = 0;
+  float attack = 0;     // seconds to the loudest 10 ms
+  float zcr = 0;        // zero crossings per second, a rough brightness
+  float tailShare = 0;  // share of the energy in the last third
+};
+Voice Describe(std::string_view name) {
+  auto s = *SynthesizeClip(name);
+  Voice v;
+  v.seconds = static_cast<float>(s.size()) / kProceduralSampleRate;
+  const int window = kProceduralSampleRate / 100;
+  double best = 0, total = 0, tail = 0;
+  int crossings = 0;
+  for (std::size_t i = 0; i < s.size(); i += window) {
+    double e = 0;
+    for (std::size_t k = i; k < std::min(s.size(), i + window); ++k) e += double(s[k]) * s[k];
+    if (e > best) best = e, v.attack = static_cast<float>(i) / kProceduralSampleRate;
+    total += e;
+    if (i >= s.size() * 2 / 3) tail += e;
+  }
+  for (std::size_t i = 1; i < s.size(); ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+  v.zcr = crossings / v.seconds;
+  v.tailShare = static_cast<float>(tail / total);
+  return v;
+}
+
+// A demon's roar, pain, death and strike must be told apart by ear: each family has a shape
+// of its own (length, where it peaks, how bright it is, where its energy lies), and no clip has
+// the shape of another family.
+TEST(ProceduralClips, DemonRoarsPainsDeathsAndStrikesEachHaveTheirOwnShape) {
+  struct Family {
+    const char* name;
+    std::vector<std::string_view> members;
+    std::function<bool(const Voice&)> shape;
+  };
+  const Family families[] = {
+      {"roar",
+       {clips::kDemonRoar1, clips::kDemonRoar2},
+       [](const Voice& v) { return v.seconds >= 2 && v.attack < 0.5f && v.tailShare < 0.15f; }},
+      {"pain",
+       {clips::kDemonPain1, clips::kDemonPain2},
+       [](const Voice& v) { return v.seconds < 1 && v.attack < 0.15f && v.zcr > 3400; }},
+      {"death",
+       {clips::kDemonDeath, clips::kDemonDeath2},
+       [](const Voice& v) { return v.seconds >= 2 && v.attack > 1.5f && v.tailShare > 0.3f; }},
+      {"strike",
+       {clips::kDemonStrike, clips::kDemonStrike2},
+       [](const Voice& v) { return v.seconds < 1 && v.attack > 0.15f && v.attack < 0.4f && v.zcr < 2800; }},
+  };
+  for (const Family& owner : families)
+    for (std::string_view clip : owner.members) {
+      const Voice v = Describe(clip);
+      for (const Family& family : families)
+        EXPECT_EQ(family.shape(v), &family == &owner)
+            << clip << " against the " << family.name << " shape: " << v.seconds << " s, peak at " << v.attack
+            << " s, " << v.zcr << " crossings/s, " << v.tailShare << " of it in the last third";
+    }
 }
 
 }  // namespace

@@ -96,9 +96,17 @@ TEST_F(NavTest, AgentWithoutAMeshStandsStillAndSaysWhyOnce) {
 TEST_F(NavTest, SceneLoadBakesWithTheSceneSettingsAndRejectsUnknownOnes) {
   tw_.WriteScene("A", R"({"name": "A", "navigation": {"agentRadius": 0.3},
     "objects": [{"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
-                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+                {"id": "walker", "name": "Walker", "position": [1, 0, 1], "components": [{"type": "NavMeshAgent"}]}]})");
+  LogSink::StartCapture();
   tw_.Load(0);
+  EXPECT_EQ(
+      LogSink::CountCaptured("NavMeshAgent on \"Walker\" has no navigation mesh to walk on; it stands still"),
+      0)
+      << "an agent of the scene waits for the scene's mesh";
+  LogSink::StopCapture();
   EXPECT_TRUE(nav_->HasMesh());
+  EXPECT_TRUE(tw_.World().Find("Walker")->GetComponent<NavMeshAgent>()->IsOnNavMesh());
   Vector3 nearest;
   ASSERT_TRUE(nav_->NearestPoint({4.9f, 0, 0}, 1, nearest));
   Vector3 defaultEdge;
@@ -147,6 +155,138 @@ TEST_F(NavTest, ABadCrowdSizeIsAContentErrorAtItsPath) {
     EXPECT_EQ(errors[0].path, "/navigation/maxAgents");
     EXPECT_EQ(errors[0].reason, "navigation setting \"maxAgents\" must be a whole number from 1 to 4096");
   }
+}
+
+// ---- Agents that stop, arrive, slow down and are carried -------------------------------------
+
+TEST_F(NavTest, StoppedMidWalkStandsAtOnceAndAnotherAgentWalksRoundIt) {
+  Box("Floor", {0, -0.5f, 0}, {12, 1, 8});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* stopped = Agent({-4, 0, 0});
+  ASSERT_TRUE(stopped->SetDestination({4, 0, 0}));
+  tw_.Step(40);
+  ASSERT_GT(glm::length(stopped->Velocity()), 2.0f) << "walking when stopped";
+  stopped->isStopped = true;
+  tw_.Step();
+  const Vector3 held = stopped->transform.Position();
+  EXPECT_EQ(glm::length(stopped->Velocity()), 0.0f);
+
+  NavMeshAgent* other = Agent({held.x + 3, 0, held.z});
+  ASSERT_TRUE(other->SetDestination({held.x - 3, 0, held.z}));
+  for (int i = 0; i < 180; ++i) {
+    tw_.Step();
+    ASSERT_LT(glm::length(stopped->transform.Position() - held), 1e-3f) << "pushed at frame " << i;
+  }
+  EXPECT_LT(other->transform.Position().x, held.x - 1) << "went past it";
+
+  stopped->isStopped = false;
+  tw_.Step(240);
+  EXPECT_TRUE(stopped->HasArrived());
+  EXPECT_NEAR(stopped->transform.Position().x, 4, stopped->stoppingDistance + 0.1f);
+}
+
+TEST_F(NavTest, ArrivedMeansPlannedAndWithinTheStoppingDistance) {
+  Box("Floor", {0, -0.5f, 0}, {12, 1, 12});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, 0});
+  EXPECT_TRUE(agent->HasArrived()) << "no destination";
+
+  // A destination already within the stopping distance is not reached before it is planned.
+  ASSERT_TRUE(agent->SetDestination({0.3f, 0, 0}));
+  EXPECT_LE(agent->RemainingDistance(), agent->stoppingDistance);
+  EXPECT_TRUE(agent->PathPending());
+  EXPECT_FALSE(agent->HasArrived());
+  tw_.Step();
+  EXPECT_TRUE(agent->HasArrived());
+
+  ASSERT_TRUE(agent->SetDestination({4, 0, 4}));
+  tw_.Step();
+  EXPECT_FALSE(agent->HasArrived());
+  int frames = 0;
+  while (!agent->HasArrived() && frames < 600) tw_.Step(), ++frames;
+  EXPECT_LE(agent->RemainingDistance(), agent->stoppingDistance);
+  EXPECT_GT(frames, 60) << "walked there first";
+}
+
+// The end of such a path lies on the mesh's edge, which an agent keeps its radius away from:
+// its stopping distance must be larger than its radius.
+TEST_F(NavTest, ADestinationOnAnotherIslandIsReachedAtItsNearestReachablePoint) {
+  Box("Near", {0, -0.5f, 0}, {6, 1, 6});
+  Box("Far", {0, -0.5f, 10}, {6, 1, 6});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, -2});
+  agent->stoppingDistance = 0.8f;
+  ASSERT_TRUE(agent->SetDestination({0, 0, 10}));
+  int frames = 0;
+  while (!agent->HasArrived() && frames < 600) tw_.Step(), ++frames;
+  EXPECT_TRUE(agent->HasArrived()) << "stuck walking towards an unreachable point";
+  EXPECT_GT(agent->transform.Position().z, 1.6f) << "at the near island's edge facing the far one";
+  EXPECT_LT(agent->transform.Position().z, 2.5f);
+}
+
+TEST_F(NavTest, ADisabledAgentLetsItsObjectBeCarriedOffTheMeshAndRejoinsWhereItIsEnabled) {
+  Box("Floor", {0, -0.5f, 0}, {12, 1, 12});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({0, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+  tw_.Step(10);
+  GameObject* carrier = tw_.World().CreateObject("Camera");
+  carrier->transform.SetPosition({-3, 1.7f, 2});
+
+  agent->SetEnabled(false);
+  agent->transform.SetParent(&carrier->transform, false);
+  agent->transform.SetLocalPosition({0, -1.6f, 0.9f});
+  for (int i = 0; i < 30; ++i) {
+    carrier->transform.SetPosition({-3 + 0.05f * i, 1.7f, 2});
+    tw_.Step();
+    EXPECT_VEC3_NEAR(agent->transform.Position(), Vector3(-3 + 0.05f * i, 0.1f, 2.9f), 1e-4f);
+  }
+  EXPECT_FALSE(agent->IsOnNavMesh());
+
+  agent->transform.SetParent(nullptr, true);
+  agent->transform.SetPosition({2, 0.1f, -2});
+  agent->SetEnabled(true);
+  EXPECT_TRUE(agent->IsOnNavMesh());
+  Vector3 onMesh;
+  ASSERT_TRUE(nav_->NearestPoint({2, 0, -2}, 1, onMesh));
+  EXPECT_VEC3_NEAR(agent->transform.Position(), onMesh, 1e-4f);
+}
+
+TEST_F(NavTest, ALoweredSpeedHoldsAtOnceAndARaisedOneIsReachedAtTheAcceleration) {
+  Box("Floor", {0, -0.5f, 0}, {30, 1, 6});
+  ASSERT_TRUE(nav_->Bake());
+  NavMeshAgent* agent = Agent({-12, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({12, 0, 0}));
+  tw_.Step(60);
+  ASSERT_NEAR(glm::length(agent->Velocity()), 4, 0.1f);
+  agent->speed = 1;
+  tw_.Step();
+  EXPECT_LE(glm::length(agent->Velocity()), 1.001f);
+  agent->speed = 0;
+  tw_.Step();
+  const Vector3 at = agent->transform.Position();
+  tw_.Step(30);
+  EXPECT_LT(glm::length(agent->transform.Position() - at), 1e-3f) << "halted where it was";
+  agent->speed = 4;
+  tw_.Step();
+  EXPECT_LT(glm::length(agent->Velocity()), 0.5f) << "speeds up at its acceleration";
+}
+
+// Cells are laid from whole multiples of the cell size, so the mesh of one room is the same
+// whatever else the level holds: geometry added far off changes no path through the room.
+TEST_F(NavTest, GeometryFarOffLeavesTheMeshOfARoomAsItWas) {
+  Box("Floor", {0.37f, -0.5f, 0.11f}, {12.3f, 1, 9.7f});
+  Box("Wall", {0.2f, 1, 0.05f}, {6.1f, 2, 0.4f});
+  ASSERT_TRUE(nav_->Bake());
+  const Vector3 from{-1.3f, 0, -3.7f}, to{1.9f, 0, 3.3f};
+  const NavPath before = nav_->FindPath(from, to);
+  ASSERT_EQ(before.status, NavPathStatus::Complete);
+  Box("FarHall", {-41.13f, -0.5f, 27.7f}, {17.9f, 1, 13.3f});
+  ASSERT_TRUE(nav_->Bake());
+  const NavPath after = nav_->FindPath(from, to);
+  ASSERT_EQ(after.corners.size(), before.corners.size());
+  for (std::size_t k = 0; k < before.corners.size(); ++k)
+    EXPECT_LT(glm::length(after.corners[k] - before.corners[k]), 1e-3f) << "corner " << k;
 }
 
 // ---- Path queries -----------------------------------------------------------------------------

@@ -157,7 +157,9 @@ TEST(WorldIndex, UpdatesSeeChangesMadeEarlierInTheSamePass) {
     ASSERT_EQ(dog->updates, 1);
     meddler->act = [&] { test.act(world, *victim); };
     tw.Step();
-    if (dog) EXPECT_EQ(dog->updates, 1 + test.victimUpdatesThisFrame);
+    if (dog) {
+      EXPECT_EQ(dog->updates, 1 + test.victimUpdatesThisFrame);
+    }
     ExpectAllFindersMatch(world, test.name);
   }
 

@@ -514,6 +514,22 @@ TEST_F(UiTest, SubmitsPixelsTopDownInCanvasThenHierarchyOrderWithGroupAlpha) {
   EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "FrontPanel");
 }
 
+// Of two canvases in one sortingOrder the one made later is on top, however the two were
+// switched off and on in between.
+TEST_F(UiTest, CanvasesOfOneSortingOrderStackInTheOrderTheyWereMade) {
+  auto* later = w.World().CreateObject("Later")->AddComponent<Canvas>();
+  Element("Under", {300, 150}, {0, 0})->gameObject.AddComponent<Image>();
+  Element("Over", {300, 150}, {0, 0}, &later->transform)->gameObject.AddComponent<Image>();
+  canvas->gameObject.SetActive(false);
+  w.Step();
+  canvas->gameObject.SetActive(true);
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "Over");
+  later->SetEnabled(false);
+  w.Step();
+  EXPECT_EQ(EventSystem::Raycast(At({0, 0}))->name, "Under");
+}
+
 }  // namespace
 
 // The UI keeps its own list of the canvases taking part (so it does not search every object

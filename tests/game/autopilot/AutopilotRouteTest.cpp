@@ -2,7 +2,9 @@
 // that points at nothing, or at an object of the wrong kind, is named in the error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
@@ -111,7 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Routes, TheShippedLevelsRoutesAreValidAndEndAtAnExit) {
-  TestWorld world;  // registers every type and scene section
+  // Every type and scene section registered, and the shipped layers, which layer masks name.
+  std::ifstream build(std::string(VARKHOLD_SOURCE_ASSETS) + "/build.json");
+  TestWorld world(std::string(std::istreambuf_iterator<char>(build), {}));
+  // Named clips and controllers are found in the running game's assets folder.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/animations")) {
+    std::ifstream clip(entry.path());
+    world.Assets().Write("animations/" + entry.path().filename().string(),
+                         std::string(std::istreambuf_iterator<char>(clip), {}));
+  }
   engine::Content content(VARKHOLD_SOURCE_ASSETS);
   for (const char* scene : {"House", "TestLevel"}) {
     const std::string file = std::string(VARKHOLD_SOURCE_ASSETS) + "/scenes/" + scene + ".json";

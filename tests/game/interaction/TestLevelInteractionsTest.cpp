@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -56,6 +57,12 @@ class TestLevelPlay : public ::testing::Test {
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
     for (const char* shared : {"AudioManager", "SettingsPanel"})
       world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
+    // The demon arena's template, and the clips its body moves by.
+    world->WriteTemplate("Demon", ReadSource("templates/Demon.json"));
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/animations"))
+      world->Assets().Write("animations/" + file.path().filename().string(),
+                            ReadSource("animations/" + file.path().filename().string()));
     engine::InstallEngineSystems(world->Rt());
     world->Load(0);
     world->Step();
@@ -265,7 +272,7 @@ TEST_F(TestLevelPlay, HidingSwapsTheViewAndBothWaysOutBringThePlayerBack) {
     EXPECT_FALSE(Hero().isHiding);
     EXPECT_TRUE(Hero().gameObject.ActiveSelf());
     EXPECT_FALSE(Object(c.camera)->ActiveSelf());
-    EXPECT_EQ(engine::Camera::Main()->gameObject.id, "camera");
+    EXPECT_EQ(engine::Camera::Main()->gameObject.id, "eye") << "the player's own view, under the camera look";
     EXPECT_TRUE(Object("Panel_GameUI")->ActiveSelf());
   }
 }
