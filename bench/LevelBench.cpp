@@ -42,30 +42,33 @@ int HouseIndex(Runtime& rt) {
   return rt.content->SceneIndex("House");
 }
 
+// The frames measured: the House's one demon, as its spawner makes it once awake, on the upper
+// floor (it patrols and hunts the player below, but cannot reach him and end the walk), then a
+// slow circle round the entrance hall: forward held, the view turning a degree a frame, so the
+// controller slides along walls and the triggers and the use ray keep working.
+void WalkTheHall(benchmark::State& state, Runtime& rt) {
+  if (auto* spawner = Varkhold::Enemy_Spawner_Script::Instance.Get();
+      spawner && spawner->Points_Demon.size() > 3)
+    spawner->Demons.push_back(
+        Instantiate(spawner->DemonPrefab, spawner->Points_Demon[3]->Position(), Quaternion(1, 0, 0, 0)));
+  for (int i = 0; i < 30; ++i) rt.Frame();
+  InputFeed::KeyDown(KeyCode::W);
+  for (auto _ : state) {
+    InputFeed::MouseDelta({2, 0});
+    rt.Frame();
+  }
+  InputFeed::KeyUp(KeyCode::W);
+  state.counters["demons"] = static_cast<double>(rt.world.FindObjectsOfType<Varkhold::Demon_Script>().size());
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   auto rt = MakeRuntime();
   if (!rt->scenes.LoadNow(HouseIndex(*rt)).empty()) {
     state.SkipWithError("the House did not load");
     return;
   }
-  // The House's one demon, as its spawner makes it once awake, on the upper floor: it patrols
-  // and hunts the player below, but cannot reach him and end the walk.
-  if (auto* spawner = Varkhold::Enemy_Spawner_Script::Instance.Get();
-      spawner && spawner->Points_Demon.size() > 3)
-    spawner->Demons.push_back(
-        Instantiate(spawner->DemonPrefab, spawner->Points_Demon[3]->Position(), Quaternion(1, 0, 0, 0)));
-  for (int i = 0; i < 30; ++i) rt->Frame();
-  // Walks in a slow circle round the entrance hall: forward held, the view turning a degree a
-  // frame, so the controller slides along walls and the triggers and the use ray keep working.
-  InputFeed::KeyDown(KeyCode::W);
-  for (auto _ : state) {
-    InputFeed::MouseDelta({2, 0});
-    rt->Frame();
-  }
-  InputFeed::KeyUp(KeyCode::W);
+  WalkTheHall(state, *rt);
   state.counters["polygons"] = NavSystem::Active() ? NavSystem::Active()->PolygonCount() : 0;
-  state.counters["demons"] =
-      static_cast<double>(rt->world.FindObjectsOfType<Varkhold::Demon_Script>().size());
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -140,13 +143,7 @@ void BM_LevelFrameScaled(benchmark::State& state) {
     state.SkipWithError("the scaled House did not load");
     return;
   }
-  for (int i = 0; i < 30; ++i) rt->Frame();
-  InputFeed::KeyDown(KeyCode::W);
-  for (auto _ : state) {
-    InputFeed::MouseDelta({2, 0});
-    rt->Frame();
-  }
-  InputFeed::KeyUp(KeyCode::W);
+  WalkTheHall(state, *rt);
   state.counters["objects"] = static_cast<double>(rt->world.Objects().size());
 }
 BENCHMARK(BM_LevelFrameScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
