@@ -5,12 +5,12 @@
 // - SetActive(false) deactivates the object and its children: their components get OnDisable,
 //   their sequences stop. activeInHierarchy follows the parents.
 // - Destroy (World::Destroy / engine::Destroy) takes effect at the end of the frame.
-// - A static object never moves, and its renderers and colliders keep their fields as they were
-//   built: the renderer batches its meshes with others of the same material, physics stops
-//   polling its shapes. Scene content is static by the rule in World::Commit; code marks the
-//   objects it builds with World::MarkStatic. Moving a static object, switching it on or off or
-//   adding a behaviour to it is still seen (it stops being batched); editing its renderers'
-//   materials or its colliders' sizes is not.
+// - A static object is expected to stay where it is, and its renderers, colliders and lights keep
+//   their fields as they were built, so engine systems need not poll it every frame: physics
+//   hears of its moves instead of checking its colliders. Scene content is static by the rule in
+//   World::Commit; code marks the objects it builds with World::MarkStatic. Moving a static
+//   object, switching it on or off or adding a behaviour to it is still seen (a behaviour ends
+//   its being static); editing its colliders' sizes or trigger flags is not.
 #pragma once
 
 #include <memory>

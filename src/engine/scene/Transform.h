@@ -3,7 +3,7 @@
 // Local values are stored; world values are derived through the parents and kept until this
 // transform or a parent changes, so reading them again costs nothing. Parents own their children:
 // destroying a parent destroys the children, deactivating it deactivates them.
-// Engine systems that follow objects (physics, the renderer's batches) watch transforms through
+// Engine systems that follow objects (physics) watch transforms through
 // the World (World::WatchMoves) and hear which moved instead of polling them all.
 #pragma once
 

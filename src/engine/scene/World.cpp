@@ -227,7 +227,7 @@ void World::Destroy(Component* component, float delaySeconds) {
 
 void World::MarkStatic(GameObject& object) {
   ENGINE_ASSERT(object.componentView_.size() == 1,
-                "MarkStatic an object before adding its components, so its renderers batch from the start");
+                "MarkStatic an object before adding its components, so the systems that take them in see it as static");
   for (const Component* c : object.componentView_)
     if (c != &object.transform && !c->StaticPart()) return;
   object.static_ = true;

@@ -79,7 +79,7 @@ class World {
 
   // ---- Static objects and moves ----------------------------------------------------------
   // Marks an object built in code as static (GameObject.h). Call it before adding components:
-  // renderers enabled before it stay drawn one by one.
+  // the systems that register them on enable must already see it as static.
   void MarkStatic(GameObject& object);
   // Objects that engine systems follow, by channel: the transform is queued on its channel when
   // it or a parent moves, or when its object stops being static, so a system hears of exactly

@@ -352,4 +352,16 @@ TEST_F(StaticObjectsTest, ContentThatOnlyShowsOrShapesIsStaticAndStillFollowsMov
   crate->SetActive(true);
   tw_.Step();
   EXPECT_TRUE(HitsAt({3, 10, 0}, "Crate"));
+
+  // Built in code and marked: the same.
+  GameObject* post = world.CreateObject("Post");
+  world.MarkStatic(*post);
+  post->AddComponent<BoxCollider>();
+  EXPECT_TRUE(post->IsStatic());
+  post->transform.SetPosition({-3, 0, 5});
+  tw_.Step();
+  EXPECT_TRUE(HitsAt({-3, 0, 0}, "Post"));
+  post->transform.SetPosition({-3, 5, 5});
+  tw_.Step();
+  EXPECT_TRUE(HitsAt({-3, 5, 0}, "Post"));
 }
