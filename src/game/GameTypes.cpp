@@ -10,7 +10,6 @@
 #include "game/ads/Tesk_AdIDs.h"
 #include "game/analytics/Tesk_FirebaseHandler.h"
 #include "game/atmosphere/Blink_Effect.h"
-#include "game/autopilot/AutopilotRoute.h"
 #include "game/atmosphere/Empty_Graphics.h"
 #include "game/atmosphere/Entrance_Script.h"
 #include "game/atmosphere/Flickable_Object.h"
@@ -18,6 +17,7 @@
 #include "game/atmosphere/Light_Flicker.h"
 #include "game/atmosphere/Shakable_Object.h"
 #include "game/atmosphere/Thunder_Manager.h"
+#include "game/autopilot/AutopilotRoute.h"
 #include "game/core/AdEnums.h"
 #include "game/enemies/ArenaRules.h"
 #include "game/enemies/Demon_Script.h"
@@ -50,7 +50,12 @@
 #include "game/movement/UseButtonMobile.h"
 #include "game/uianim/ButtonAnimator.h"
 #include "game/uianim/FullImageAnimator.h"
+#include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/FlashLight_Script.h"
+#include "game/weapons/ImpactEffect.h"
+#include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/PistolAmmo_Script.h"
+#include "game/weapons/Pistol_Script.h"
 
 namespace Varkhold {
 
@@ -111,6 +116,11 @@ void RegisterGameTypes() {
   registry.Add<Horror_Detector>("Horror_Detector");
   registry.Add<Shakable_Object>("Shakable_Object");
   registry.Add<FlashLight_Script>("FlashLight_Script");
+  registry.Add<Pistol_Script>("Pistol_Script");
+  registry.Add<PistolAmmo_Script>("PistolAmmo_Script");
+  registry.Add<Base_Ball_Bat_Script>("Base_Ball_Bat_Script");
+  registry.Add<MuzzleFlash>("MuzzleFlash");
+  registry.Add<ImpactEffect>("ImpactEffect");
   registry.Add<ButtonAnimator>("ButtonAnimator");
   registry.Add<FullImageAnimator>("FullImageAnimator");
   registry.Add<AutopilotRoute>("AutopilotRoute");

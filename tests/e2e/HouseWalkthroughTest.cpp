@@ -61,12 +61,23 @@ void ExpectTheHouseDone(const json& dump) {
     EXPECT_FALSE((*f)["isLocked"].get<bool>()) << door.path;
   }
 
-  // Both keys were used up by their locks; the medical kit is all that is carried.
+  // Both keys were used up by their locks; the pistol, the medical kit and the bat are carried,
+  // in the order they were taken, and the kitchen's rounds are in the pistol's reserve.
   EXPECT_EQ(CountComponents(dump, "Key_Script"), 0);
   const json* inventory = Fields(dump, "Inventory", "Inventory_Manager");
   ASSERT_TRUE(inventory);
-  ASSERT_EQ((*inventory)["ItemsInInventory"].size(), 1u);
-  EXPECT_NE((*inventory)["ItemsInInventory"][0].get<std::string>().find("MedKit"), std::string::npos);
+  const json& carried = (*inventory)["ItemsInInventory"];
+  ASSERT_EQ(carried.size(), 3u);
+  const char* expected[] = {"Pistol", "MedKit", "BaseballBat"};
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NE(carried[i].get<std::string>().find(expected[i]), std::string::npos) << carried[i];
+  const std::string rig = "Main Camera/FPSHands/Rig/";
+  EXPECT_TRUE(Field(dump, rig + "Pistol", "Pistol_Script", "isGrabbed") == true);
+  EXPECT_EQ(Field(dump, rig + "Pistol", "Pistol_Script", "AmmoTotal"), 14);
+  EXPECT_EQ(Field(dump, rig + "Pistol", "Pistol_Script", "AmmoInMag"), 7)
+      << "no round spent on the way: the clicks at the padlock and on the panels fire nothing";
+  EXPECT_TRUE(Field(dump, rig + "BaseballBat", "Base_Ball_Bat_Script", "isGrabbed") == true);
+  EXPECT_EQ(Object(dump, "SpawnPoints/WeaponSpots/AmmoSpot_Kitchen/AmmoBox_Kitchen"), nullptr);
 
   // The containers on the way were opened and the padlock solved.
   EXPECT_TRUE(Field(dump, "ENV/Pantry/Chest", "Chest_Script", "isOpened") == true);
@@ -159,7 +170,7 @@ TEST(HouseReload, PlayingOnFromTheEndingResumesAtTheHighestCheckpointReadyToPlay
   const auto reloaded = run.log.find("Current Level Index: 0", first);
   ASSERT_NE(reloaded, std::string::npos) << "reloaded at level 0";
   EXPECT_NE(
-      run.log.find("autopilot: the level starts at checkpoint3; the route goes on from step 25", reloaded),
+      run.log.find("autopilot: the level starts at checkpoint3; the route goes on from step 29", reloaded),
       std::string::npos)
       << Tail(run.log);
 

@@ -490,6 +490,22 @@ Buffer Synthesize(std::string_view name) {
     Knock(b, rng, 0.0f, 320, 3, 0.03f, 1.0f);
     Burst(b, rng, 0.0f, 6000, 0.0005f, 0.01f, 0.8f);
     Thump(b, 0.0f, 90, 0.06f, 0.8f);
+  } else if (name == kBulletImpact) {
+    sized(0.4f);
+    Burst(b, rng, 0.0f, 8000, 0.0002f, 0.006f, 1.0f);
+    Knock(b, rng, 0.0f, 900, 4, 0.025f, 0.9f);
+    Thump(b, 0.0f, 140, 0.03f, 0.4f);
+    // Plaster and grit pattering down.
+    Biquad hp(Biquad::HighPass, 2500, 0.7f);
+    Add(b, 0.03f, 0.35f, [&](float t) {
+      return (rng.White() > 0.93f ? 1.0f : 0.0f) * hp(rng.White()) * 0.9f * Env(t, 0.005f, 0.12f);
+    });
+  } else if (name == kFleshHit) {
+    sized(0.45f);
+    Thump(b, 0.0f, 65, 0.09f, 1.0f);
+    Knock(b, rng, 0.0f, 220, 2, 0.05f, 0.7f);
+    Biquad bp(Biquad::BandPass, 650, 1.5f);
+    Add(b, 0.01f, 0.3f, [&](float t) { return 0.8f * bp(rng.White()) * Env(t, 0.01f, 0.08f); });
   } else if (name == kDemonRoar1 || name == kDemonRoar2) {
     bool second = name == kDemonRoar2;
     sized(2.4f);
@@ -647,15 +663,16 @@ void Normalize(Buffer& b) {
 const std::vector<std::string_view>& ProceduralClipNames() {
   using namespace clips;
   static const std::vector<std::string_view> names = {
-      kFootstep1,   kFootstep2,       kFootstep3,    kFootstep4,   kJump,        kBreathing,  kBreathingHeavy,
-      kHeartbeat,   kPlayerShock1,    kPlayerShock2, kPlayerPain,  kPlayerDeath, kHealing,    kHide,
-      kDoorOpen,    kDoorCreak,       kDoorClose,    kDoorSlam,    kDoorLocked,  kDoorUnlock, kPadlockTry,
-      kChestOpen,   kCabinetOpen,     kDrawerOpen,   kKeyPickup,   kItemGrab,    kTaskDone,   kWoodBreak1,
-      kWoodBreak2,  kFlashlightClick, kUvHum,        kGunshot,     kDryFire,     kReload,     kBatSwing,
-      kBatHit,      kDemonRoar1,      kDemonRoar2,   kDemonGrowl,  kDemonPain1,  kDemonPain2, kDemonDeath,
-      kDemonStrike, kDemonKill,       kDemonStrike2, kDemonDeath2, kThunder1,    kThunder2,   kObjectsRattle,
-      kScareHit,    kGlassBreak,      kCrash,        kLowDrone,    kUiClick,     kUiNext,     kUiBack,
-      kUiSwipe,     kUiSelect,        kPageTurn,     kPaperClose,  kMusicMenu,   kMusicLevel};
+      kFootstep1,  kFootstep2,       kFootstep3,    kFootstep4,  kJump,         kBreathing,   kBreathingHeavy,
+      kHeartbeat,  kPlayerShock1,    kPlayerShock2, kPlayerPain, kPlayerDeath,  kHealing,     kHide,
+      kDoorOpen,   kDoorCreak,       kDoorClose,    kDoorSlam,   kDoorLocked,   kDoorUnlock,  kPadlockTry,
+      kChestOpen,  kCabinetOpen,     kDrawerOpen,   kKeyPickup,  kItemGrab,     kTaskDone,    kWoodBreak1,
+      kWoodBreak2, kFlashlightClick, kUvHum,        kGunshot,    kDryFire,      kReload,      kBatSwing,
+      kBatHit,     kBulletImpact,    kFleshHit,     kDemonRoar1, kDemonRoar2,   kDemonGrowl,  kDemonPain1,
+      kDemonPain2, kDemonDeath,      kDemonStrike,  kDemonKill,  kDemonStrike2, kDemonDeath2, kThunder1,
+      kThunder2,   kObjectsRattle,   kScareHit,     kGlassBreak, kCrash,        kLowDrone,    kUiClick,
+      kUiNext,     kUiBack,          kUiSwipe,      kUiSelect,   kPageTurn,     kPaperClose,  kMusicMenu,
+      kMusicLevel};
   return names;
 }
 

@@ -55,6 +55,8 @@ inline constexpr const char* kDryFire = "dry_fire";
 inline constexpr const char* kReload = "reload";
 inline constexpr const char* kBatSwing = "bat_swing";
 inline constexpr const char* kBatHit = "bat_hit";
+inline constexpr const char* kBulletImpact = "bullet_impact";  // a round striking a wall
+inline constexpr const char* kFleshHit = "flesh_hit";          // a round or a blow striking a demon
 // Demons
 inline constexpr const char* kDemonRoar1 = "demon_roar_1";
 inline constexpr const char* kDemonRoar2 = "demon_roar_2";

@@ -55,10 +55,12 @@ class TestLevelPlay : public ::testing::Test {
     build["scenes"] = {"scenes/TestLevel.json"};
     world = std::make_unique<testing_support::TestWorld>(build.dump(), 0.02);
     world->WriteScene("TestLevel", ReadSource("scenes/TestLevel.json"));
-    for (const char* shared : {"AudioManager", "SettingsPanel"})
-      world->WriteTemplate(shared, ReadSource(std::string("templates/") + shared + ".json"));
-    // The demon arena's template, and the clips its body moves by.
-    world->WriteTemplate("Demon", ReadSource("templates/Demon.json"));
+    // Every shipped template, as the level's objects are built from them, and the clips the
+    // demon's body moves by.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/templates"))
+      world->WriteTemplate(entry.path().stem().string(),
+                           ReadSource("templates/" + entry.path().filename().string()));
     for (const auto& file :
          std::filesystem::directory_iterator(std::string(VARKHOLD_SOURCE_ASSETS) + "/animations"))
       world->Assets().Write("animations/" + file.path().filename().string(),
