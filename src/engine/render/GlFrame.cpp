@@ -135,6 +135,17 @@ bool InFace(const Vector3& v, float radius, const Face& face) {
   return along > 0 && std::abs(glm::dot(v, face.right)) <= along && std::abs(glm::dot(v, face.up)) <= along;
 }
 
+// Every mesh renderer that draws this frame: the one place that lists them.
+std::vector<MeshRenderer*> DrawableMeshes() {
+  std::vector<MeshRenderer*> out;
+  for (Renderer* r : Renderer::AllEnabled()) {
+    auto* mr = dynamic_cast<MeshRenderer*>(r);
+    if (!mr || mr->IsDestroying() || !mr->IsActiveAndEnabled() || mr->materials.empty()) continue;
+    out.push_back(mr);
+  }
+  return out;
+}
+
 }  // namespace
 
 GLuint CompileProgram(const ShaderProgramSource& source, std::string& error) {
@@ -211,6 +222,8 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
   };
   meshPrograms[0].id = CompileProgram(find("mesh"), error);
   meshPrograms[1].id = CompileProgram(find("mesh_shadowed"), error);
+  meshPrograms[2].id = CompileProgram(find("mesh_batched"), error);
+  meshPrograms[3].id = CompileProgram(find("mesh_batched_shadowed"), error);
   spriteProgram = CompileProgram(find("sprite"), error);
   overlayProgram = CompileProgram(find("overlay"), error);
   depthProgram = CompileProgram(find("depth"), error);
@@ -298,6 +311,7 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
 }
 
 void GlRenderer::Impl::ShutdownFrame() {
+  batches.Clear();
   for (auto& [key, tex] : textures)
     if (tex != whiteTexture && tex != flatNormalTexture) glDeleteTextures(1, &tex);
   textures.clear();
@@ -305,8 +319,9 @@ void GlRenderer::Impl::ShutdownFrame() {
     if (*tex) glDeleteTextures(1, tex);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-  for (GLuint program :
-       {meshPrograms[0].id, meshPrograms[1].id, spriteProgram, overlayProgram, depthProgram, postProgram})
+  for (const MeshProgram& mesh : meshPrograms)
+    if (mesh.id) glDeleteProgram(mesh.id);
+  for (GLuint program : {spriteProgram, overlayProgram, depthProgram, postProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -410,6 +425,44 @@ void GlRenderer::Impl::DrawFrame() {
   DrawOverlay();
 }
 
+// What is drawn: opaque near to far (the nearest hide the most), transparent far to near.
+// Shadow casters are every opaque renderer, seen or not: what is out of view can still throw a
+// shadow into it. What stands still is drawn in static batches.
+void GlRenderer::Impl::Gather(const Camera& camera, const Matrix4& viewProj, std::vector<DrawItem>& casters,
+                              std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent) {
+  const Frustum frustum(viewProj);
+  const Vector3 cameraPos = camera.transform.Position();
+  const Vector3 forward = camera.transform.Forward();
+  auto place = [&](const DrawItem& item, bool solid) {
+    if (solid) casters.push_back(item);
+    if (frustum.Sees(item.centre, item.radius)) (solid ? opaque : transparent).push_back(item);
+  };
+  for (MeshRenderer* mr : batches.Update(DrawableMeshes())) {
+    DrawItem item;
+    item.renderer = mr;
+    item.model = mr->transform.LocalToWorld();
+    item.centre = Vector3(item.model[3]);
+    item.radius = BoundingRadius(mr->mesh) *
+                  std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                            glm::length(Vector3(item.model[2]))});
+    item.depth = glm::dot(item.centre - cameraPos, forward);
+    place(item, mr->materials.front().color.a >= 0.999f);
+  }
+  for (const StaticBatch* b : batches.Batches()) {
+    DrawItem item;
+    item.batch = b;
+    item.centre = b->centre;
+    item.radius = b->radius;
+    item.depth = glm::dot(item.centre - cameraPos, forward);
+    place(item, true);
+  }
+  stats.batchedObjects = batches.BatchedObjects();
+  std::sort(opaque.begin(), opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
 void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& quality, bool post,
                                  const Target& target) {
   const EnvironmentSettings& env = RenderSettings::Current();
@@ -447,31 +500,8 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   }
   stats.lights = static_cast<int>(lights.size());
 
-  // What is drawn: opaque near to far (the nearest hide the most), transparent far to near.
-  // Shadow casters are every opaque renderer, seen or not: what is out of view can still throw a
-  // shadow into it.
-  const Frustum frustum(viewProj);
   std::vector<DrawItem> casters, opaque, transparent;
-  const Vector3 forward = camera.transform.Forward();
-  for (Renderer* r : Renderer::AllEnabled()) {
-    auto* mr = dynamic_cast<MeshRenderer*>(r);
-    if (!mr || mr->IsDestroying() || !mr->IsActiveAndEnabled() || mr->materials.empty()) continue;
-    DrawItem item;
-    item.renderer = mr;
-    item.model = mr->transform.LocalToWorld();
-    item.centre = Vector3(item.model[3]);
-    item.radius = BoundingRadius(mr->mesh) *
-                  std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
-                            glm::length(Vector3(item.model[2]))});
-    item.depth = glm::dot(item.centre - cameraPos, forward);
-    const bool solid = mr->materials.front().color.a >= 0.999f;
-    if (solid) casters.push_back(item);
-    if (frustum.Sees(item.centre, item.radius)) (solid ? opaque : transparent).push_back(item);
-  }
-  std::sort(opaque.begin(), opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-  std::sort(transparent.begin(), transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  Gather(camera, viewProj, casters, opaque, transparent);
 
   // Shadow maps and cookies: spot lights take projector slots, point lights point slots.
   std::vector<ShadowView> views;
@@ -555,8 +585,6 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   const bool normalMaps = quality.normalMaps && !(disabledFeatures & kNormalMaps);
   GLuint boundAlbedo = 0, boundNormal = 0, usedProgram = 0;
   auto draw = [&](const DrawItem& item) {
-    MeshRenderer& r = *item.renderer;
-    const GpuMesh& gpu = meshes[r.mesh];
     // Each object is shaded only with the lights that can reach its bounds: those with a
     // projector first, then those with point shadows, then the rest (the shader's three runs).
     Vector4 objPos[kShaderMaxLights], objDir[kShaderMaxLights], objColor[kShaderMaxLights];
@@ -576,7 +604,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         ++reach;
         if (run < 2) ++runs[run];
       }
-    const MeshProgram& mesh = meshPrograms[runs[0] + runs[1] > 0 ? 1 : 0];
+    const MeshProgram& mesh = meshPrograms[(item.batch ? 2 : 0) + (runs[0] + runs[1] > 0 ? 1 : 0)];
     if (mesh.id != usedProgram) {
       glUseProgram(mesh.id);
       usedProgram = mesh.id;
@@ -590,20 +618,29 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       glUniform4fv(mesh.lightColor, reach, &objColor[0][0]);
       glUniform2fv(mesh.lightCone, reach, &objCone[0][0]);
     }
-    const Matrix4& model = item.model;
-    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    const Vector3 scale{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                        glm::length(Vector3(model[2]))};
-    const glm::mat3 axes(Vector3(model[0]) / std::max(scale.x, 1e-6f),
-                         Vector3(model[1]) / std::max(scale.y, 1e-6f),
-                         Vector3(model[2]) / std::max(scale.z, 1e-6f));
-    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(mesh.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniformMatrix3fv(mesh.axes, 1, GL_FALSE, &axes[0][0]);
-    glUniform3f(mesh.objScale, scale.x, scale.y, scale.z);
-    glBindVertexArray(gpu.vao);
+    GLsizei indexCount = 0;
+    if (item.batch) {
+      glBindVertexArray(item.batch->vao);
+      indexCount = item.batch->indexCount;
+      ++stats.batches;
+    } else {
+      const Matrix4& model = item.model;
+      const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+      const Vector3 scale{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                          glm::length(Vector3(model[2]))};
+      const glm::mat3 axes(Vector3(model[0]) / std::max(scale.x, 1e-6f),
+                           Vector3(model[1]) / std::max(scale.y, 1e-6f),
+                           Vector3(model[2]) / std::max(scale.z, 1e-6f));
+      glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
+      glUniformMatrix3fv(mesh.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+      glUniformMatrix3fv(mesh.axes, 1, GL_FALSE, &axes[0][0]);
+      glUniform3f(mesh.objScale, scale.x, scale.y, scale.z);
+      const GpuMesh& gpu = meshes[item.renderer->mesh];
+      glBindVertexArray(gpu.vao);
+      indexCount = gpu.indexCount;
+    }
     // Every material draws the whole mesh: the built-in meshes have a single part.
-    const Material& m = r.materials.front();
+    const Material& m = item.batch ? item.batch->material : item.renderer->materials.front();
     const Vector3 color = Linear(m.color), e = Linear(m.EffectiveEmission());
     glUniform4f(mesh.color, color.x, color.y, color.z, m.color.a);
     glUniform3f(mesh.emission, e.x, e.y, e.z);
@@ -622,7 +659,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       glBindTexture(GL_TEXTURE_2D, normal);
       boundNormal = normal;
     }
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
   };
   glActiveTexture(GL_TEXTURE1);
@@ -750,9 +787,14 @@ std::vector<ShadowView> GlRenderer::Impl::DrawShadows(const Camera& camera, cons
         }
         const Matrix4 mvp = v.viewProj[f] * item.model;
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
-        const GpuMesh& gpu = meshes[item.renderer->mesh];
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (item.batch) {
+          glBindVertexArray(item.batch->vao);
+          glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+        } else {
+          const GpuMesh& gpu = meshes[item.renderer->mesh];
+          glBindVertexArray(gpu.vao);
+          glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
         ++stats.drawCalls;
         ++stats.shadowDrawCalls;
       }

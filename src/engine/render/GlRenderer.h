@@ -59,6 +59,8 @@ class GlRenderer final : public OverlayBackend {
     int overlayTriangles = 0;
     int shadowMaps = 0;       // shadow maps drawn (six for a point light)
     int shadowDrawCalls = 0;  // of drawCalls, those into shadow maps
+    int batches = 0;          // static batches drawn in the view (each one draw call)
+    int batchedObjects = 0;   // renderers standing still in static batches, seen or not
     bool postProcess = false;
   };
   const FrameStats& LastFrame() const;

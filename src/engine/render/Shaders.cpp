@@ -10,22 +10,45 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef BATCHED
+// A static batch's vertices are already in the world, with what each object's uniforms would
+// have given.
+layout(location = 3) in vec3 aObj;
+layout(location = 4) in vec3 aObjNormal;
+layout(location = 5) in vec3 aAxis0;
+layout(location = 6) in vec3 aAxis1;
+layout(location = 7) in vec3 aAxis2;
+flat out vec3 vAxis0;
+flat out vec3 vAxis1;
+flat out vec3 vAxis2;
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uObjScale;  // the object's scale: object coordinates in metres for laying textures
+#endif
+uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vObj;
 out vec3 vObjNormal;
 void main() {
+#ifdef BATCHED
+  vec4 w = vec4(aPos, 1.0);
+  vNormal = aNormal;
+  vObj = aObj;
+  vObjNormal = aObjNormal;
+  vAxis0 = aAxis0;
+  vAxis1 = aAxis1;
+  vAxis2 = aAxis2;
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv;
   vObj = aPos * uObjScale;
   vObjNormal = aNormal;
+#endif
+  vWorld = w.xyz;
+  vUv = aUv;
   gl_Position = uViewProj * w;
 }
 )";
@@ -45,7 +68,19 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uCookies;           // 2 x 2 tiles of cookies
 uniform highp sampler2DShadow uShadowAtlas;
 uniform vec4 uSurface;                // roughness, metallic, metres per repeat (0: mesh uv), normal map on
+#ifdef BATCHED
+flat in vec3 vAxis0;
+flat in vec3 vAxis1;
+flat in vec3 vAxis2;
+#define AXIS0 vAxis0
+#define AXIS1 vAxis1
+#define AXIS2 vAxis2
+#else
 uniform mat3 uAxes;                   // the object's axes in the world, unit length
+#define AXIS0 uAxes[0]
+#define AXIS1 uAxes[1]
+#define AXIS2 uAxes[2]
+#endif
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 // The lights that reach this object, in three runs: spot lights with a projector (shadow map or
@@ -170,13 +205,13 @@ vec3 Encode(vec3 c) {
 void main() {
   vec2 uv = vUv;
   vec3 ng = normalize(vNormal);
-  vec3 t = uAxes[0];
-  vec3 b = uAxes[1];
+  vec3 t = AXIS0;
+  vec3 b = AXIS1;
   if (uSurface.z > 0.0) {
     vec3 an = abs(vObjNormal);
-    if (an.x >= an.y && an.x >= an.z) { uv = vObj.zy; t = uAxes[2]; b = uAxes[1]; }
-    else if (an.y >= an.z) { uv = vObj.xz; t = uAxes[0]; b = uAxes[2]; }
-    else { uv = vObj.xy; t = uAxes[0]; b = uAxes[1]; }
+    if (an.x >= an.y && an.x >= an.z) { uv = vObj.zy; t = AXIS2; b = AXIS1; }
+    else if (an.y >= an.z) { uv = vObj.xz; t = AXIS0; b = AXIS2; }
+    else { uv = vObj.xy; t = AXIS0; b = AXIS1; }
     uv /= uSurface.z;
   }
   vec4 base = uColor * texture(uAlbedo, uv);
@@ -371,8 +406,11 @@ std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect) {
   auto program = [&](const char* name, const char* vertex, const char* fragment) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };
+  const std::string shadowed = "#define SHADOWED\n", batched = "#define BATCHED\n";
   return {program("mesh", kMeshVertex, kMeshFragment),
-          {"mesh_shadowed", vs + kMeshVertex, fs + "#define SHADOWED\n" + kMeshFragment},
+          {"mesh_shadowed", vs + kMeshVertex, fs + shadowed + kMeshFragment},
+          {"mesh_batched", vs + batched + kMeshVertex, fs + batched + kMeshFragment},
+          {"mesh_batched_shadowed", vs + batched + kMeshVertex, fs + shadowed + batched + kMeshFragment},
           program("sprite", kSpriteVertex, kSpriteFragment),
           program("overlay", kOverlayVertex, kOverlayFragment),
           program("depth", kDepthVertex, kDepthFragment),
