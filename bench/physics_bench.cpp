@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
@@ -17,12 +18,12 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<Runtime> MakeRuntime() {
+std::unique_ptr<Runtime> MakeRuntime(double frameTime = 1.0 / 60.0) {
   LogSink::SetStdout(false);
   RuntimeConfig config;
   config.assetsDir = VARKHOLD_SOURCE_ASSETS;
   config.dataDir = std::filesystem::temp_directory_path() / "varkhold-bench";
-  config.fixedFrameTime = 1.0 / 60.0;
+  config.fixedFrameTime = frameTime;
   config.seed = 7;
   return std::make_unique<Runtime>(config);
 }
@@ -145,3 +146,34 @@ void BM_StaticTriggersStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StaticTriggersStep)->Unit(benchmark::kMicrosecond);
+
+// A fixed step of a level where 40 small bodies (planks, keys and pebbles) keep tumbling and
+// falling onto the floor and against the crates: every moving body is swept through the step.
+void BM_TumblingBodiesStep(benchmark::State& state) {
+  auto rt = MakeRuntime(0.02);  // one fixed step a frame
+  rt->AddSystem<PhysicsSystem>();
+  BuildLevel(*rt, 40, 80, 3);
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* go = rt->world.CreateObject("Body");
+    go->transform.SetPosition({-18 + float(i % 8) * 5, 4, -18 + float(i / 8) * 8});
+    if (i % 3 == 2)
+      go->AddComponent<SphereCollider>()->radius = 0.03f;
+    else
+      go->AddComponent<BoxCollider>()->size =
+          i % 3 ? Vector3(0.12f, 0.02f, 0.05f) : Vector3(1.5f, 0.22f, 0.06f);
+    bodies.push_back(go->AddComponent<Rigidbody>());
+  }
+  rt->Frame();
+  int step = 0;
+  for (auto _ : state) {
+    // Thrown up again now and then, so that they never settle to sleep.
+    if (step++ % 60 == 0)
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        bodies[i]->SetVelocity({float(i % 5) - 2, 12, float(i % 3) - 1});
+        bodies[i]->SetAngularVelocity({5, 3, float(i % 7)});
+      }
+    rt->Frame();
+  }
+}
+BENCHMARK(BM_TumblingBodiesStep)->Unit(benchmark::kMicrosecond);

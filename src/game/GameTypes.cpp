@@ -29,12 +29,14 @@
 #include "game/frontend/ShowHandOneTime.h"
 #include "game/frontend/SplashManager.h"
 #include "game/hud/GameCanvas.h"
+#include "game/hud/KeyboardLabel.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
 #include "game/interaction/Lock_Manager.h"
 #include "game/interaction/Note_Script.h"
+#include "game/level/CheckpointRestore.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/Inventory_Manager.h"
@@ -72,10 +74,12 @@ void RegisterGameTypes() {
   registry.Add<SettingsScript>("SettingsScript");
   registry.Add<SaverScript>("SaverScript");
   registry.Add<GameManager>("GameManager");
+  registry.Add<CheckpointRestore>("CheckpointRestore");
   registry.Add<::LevelCompleteTrigger>("LevelCompleteTrigger");
   registry.Add<::PlayerLevelManager>("PlayerLevelManager");
   registry.Add<HeroPlayer_Script>("HeroPlayer_Script");
   registry.Add<GameCanvas>("GameCanvas");
+  registry.Add<KeyboardLabel>("KeyboardLabel");
   registry.Add<Camera_Look>("Camera_Look");
   registry.Add<FPS_HandRotator>("FPS_HandRotator");
   registry.Add<FirstPerson_Controller>("FirstPerson_Controller");

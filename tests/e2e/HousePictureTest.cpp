@@ -74,12 +74,12 @@ TEST(HousePicture, TheFlashlightLightsADarkRoomAndTheHudShowsIt) {
   EXPECT_LT(middle(start), 40) << "the House starts dark";
   EXPECT_GT(middle(lit), 2 * middle(start) + 15) << "the beam lights the room in front of the player";
 
-  // The blue-light indicator: 40 x 40 reference units, 100 from the right edge and 660 up, on a
-  // canvas laid out for 1920 x 1080.
+  // The blue-light indicator: 44 x 28 reference units, 312 from the left edge and 133 down from
+  // the top, on a canvas laid out for 1920 x 1080; its label sits in the middle, so the left end.
   auto indicatorBlue = [&](const Picture& p) {
     const double unit = p.width / 1920.0;
-    return p.Mean(static_cast<int>(p.width - 130 * unit), static_cast<int>(670 * unit),
-                  static_cast<int>(20 * unit), static_cast<int>(20 * unit), 2);
+    return p.Mean(static_cast<int>(314 * unit), static_cast<int>(p.height - 157 * unit),
+                  static_cast<int>(4 * unit), static_cast<int>(20 * unit), 2);
   };
   EXPECT_LT(indicatorBlue(start), 100) << "no indicator before the flashlight is on";
   EXPECT_GT(indicatorBlue(lit), 180) << "the HUD shows the beam is on";

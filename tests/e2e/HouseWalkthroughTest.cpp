@@ -1,6 +1,6 @@
 // The House played from start to exit through the real program by the autopilot, in both
-// control schemes and on every difficulty, with a few seeds; the reload at the highest
-// checkpoint; a House whose interactables were moved; a route step that cannot be reached. The
+// control schemes and on every difficulty, with a few seeds and the demons the breaker wakes; the reload at
+// the highest checkpoint; a House whose interactables were moved; a route step that cannot be reached. The
 // start of the House is also played from the hand-written timelines beside this file, which
 // drive the input layer frame by frame (keys, mouse, touches on the joystick and the look pad,
 // taps on the HUD's buttons).
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -92,9 +93,10 @@ void ExpectTheHouseDone(const json& dump) {
     EXPECT_GT(Field(dump, place, "Hide_Script", "lastHidingTime").get<double>(), 0) << place;
   EXPECT_FALSE(Field(dump, "Player", "HeroPlayer_Script", "isHiding") == true);
 
-  // Out of the house, through the garden to the gate: the second level is complete.
+  // Out of the house, through the garden to the gate: the game ends there.
   EXPECT_EQ(Field(dump, "PlayerLevelManager", "PlayerLevelManager", "currentLevel"), 1);
-  EXPECT_TRUE(e2e::Active(dump, "GameCanvas/CompletePannel"));
+  EXPECT_TRUE(e2e::Active(dump, "GameCanvas/EndingPanel"));
+  EXPECT_FALSE(e2e::Active(dump, "GameCanvas/CompletePannel"));
 }
 
 class HouseWalkthrough : public ::testing::TestWithParam<Walk> {};
@@ -115,6 +117,20 @@ TEST_P(HouseWalkthrough, TheAutopilotReachesTheGateWithEveryLockOnTheWayUndone) 
   EXPECT_EQ(report["levelsFinished"], 2);
   EXPECT_EQ(report["damageTaken"], 0);
   EXPECT_EQ(report["controls"], std::string(walk.controller) == "pc" ? "keyboard and mouse" : "touch");
+
+  // The breaker wakes the House's demons, and the one that comes is after the player on his way
+  // out; each meeting is closed with how it ended, in the report and in the log.
+  EXPECT_TRUE(Field(run.dump, "Demons/DemonSpawner", "Enemy_Spawner_Script", "canSpawn") == true);
+  EXPECT_NE(run.log.find("Demon is Chasing"), std::string::npos) << Tail(run.log);
+  const json& met = report["demonsMet"];
+  EXPECT_GE(met.size(), 1u) << Tail(run.log);
+  const std::set<std::string> endings = {
+      "burnt it", "hid until it gave up", "escaped its grip", "it lost me", "left it behind",
+      "shot it",  "struck it down",       "it died"};
+  for (const json& e : met) {
+    EXPECT_TRUE(endings.count(e["outcome"].get<std::string>())) << e;
+    EXPECT_NE(run.log.find("autopilot: " + e["demon"].get<std::string>() + " (met at"), std::string::npos);
+  }
   EXPECT_NE(run.log.find("autopilot: House with " + report["controls"].get<std::string>() + ": " +
                          std::to_string(report["stepsDone"].get<int>()) + " step(s) done in"),
             std::string::npos)
@@ -131,10 +147,11 @@ INSTANTIATE_TEST_SUITE_P(ControlsAndDifficulties, HouseWalkthrough,
                                   std::to_string(info.param.seed);
                          });
 
-// After the last level of the sequence the House loads again at the checkpoint reached last,
-// with every lock back in place: the second lap starts at checkpoint 3 and has the breaker to
-// throw again before the balcony door opens.
-TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckpoint) {
+// Playing on from the ending loads the House again at the checkpoint reached last, with every
+// lock ahead back in place and what the way there gave the player given back: the second lap
+// starts at checkpoint 3 with the torch, the ladder standing in its spot upstairs and the
+// plank knocked down, and has the breaker to throw again before the balcony door opens.
+TEST(HouseReload, PlayingOnFromTheEndingResumesAtTheHighestCheckpointReadyToPlay) {
   const Played run = Autopilot({"pc", 1, 1}, "--laps 2");
   ASSERT_EQ(run.code, 0) << Tail(run.log);
   const auto first = run.log.find("Current Level Index: 1");
@@ -156,6 +173,15 @@ TEST(HouseReload, AnsweringTheLastCompletePanelReloadsTheHouseAtTheHighestCheckp
       << "the second lap plays the breaker and the two exits";
   EXPECT_EQ(run.dump["autopilot"]["restarts"], 1);
   EXPECT_EQ(run.prefs["SavingIndex"], 3);
+
+  EXPECT_TRUE(Field(run.dump, "Main Camera/FPSHands/Rig/FlashLight", "FlashLight_Script", "isGrabbed") ==
+              true);
+  EXPECT_EQ(Fields(run.dump, "Ladder", "Ladder_Script"), nullptr)
+      << "set up at the root, as the first lap left it";
+  EXPECT_NEAR((*Object(run.dump, "Ladder"))["position"][1].get<double>(), 1.47, 0.01);
+  EXPECT_EQ(Object(run.dump, "ENV/FuseRoom/Plank"), nullptr);
+  EXPECT_TRUE(Field(run.dump, "ENV/LivingRoom/StairwellDoubleDoor/Left", "Door_Script1", "isOpened") == true);
+  EXPECT_TRUE(e2e::Active(run.dump, "GameCanvas/EndingPanel"));
 }
 
 // ---- A changed House -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/prefs/AtomicFile.h"
+#include "engine/render/Overlay2D.h"
 
 namespace engine {
 
@@ -78,6 +79,16 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
                  "With --autopilot: keep playing for MINUTES of game time, then print a health summary")
       ->needs(autopilot)
       ->check(CLI::PositiveNumber);
+  std::string windowSize;
+  app.add_option("--window", windowSize, "Size of the window (and of the screen headless), WIDTHxHEIGHT")
+      ->check([](const std::string& text) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+          return "expected WIDTHxHEIGHT, for example 1280x720";
+        if (w < 64 || h < 64 || w > 8192 || h > 8192) return "each side must be 64 to 8192 pixels";
+        return "";
+      });
 
   try {
     app.parse(argc, argv);
@@ -85,6 +96,12 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     return app.exit(e);
   }
 
+  if (!windowSize.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::sscanf(windowSize.c_str(), "%d%c%d", &w, &x, &h);
+    Screen::SetSize(w, h);
+  }
   if (hooks.registerTypes) hooks.registerTypes();
 
   if (listTypes) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/physics/LayerMaskCodec.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
@@ -43,7 +44,8 @@ void CharacterController::Register(TypeBuilder<CharacterController>& t) {
       .Field("minMoveDistance", &CharacterController::minMoveDistance)
       .Field("center", &CharacterController::center)
       .Field("radius", &CharacterController::radius)
-      .Field("height", &CharacterController::height);
+      .Field("height", &CharacterController::height)
+      .Field("excludeLayers", &CharacterController::excludeLayers);
   t.Validate([](const CharacterController& c, ValidationReport& r) {
     Vector3 p = c.transform.Position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))

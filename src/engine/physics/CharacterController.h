@@ -10,6 +10,8 @@
 //   Changing `height`, `radius` or `center` takes effect at once.
 // - It is a collider for everything else: rays hit it, triggers report it. Disabling it takes it
 //   out of the world (no triggers, no blocking); Move then does nothing.
+// - Colliders on `excludeLayers` neither stop nor touch the capsule: it walks through them (things
+//   that must be solid for aiming but not stand in the player's way).
 #pragma once
 
 #include <vector>
@@ -28,6 +30,7 @@ class CharacterController final : public Collider {
   Vector3 center{0, 0, 0};
   float radius = 0.5f;
   float height = 2.0f;
+  LayerMask excludeLayers;
 
   static void Register(TypeBuilder<CharacterController>& t);
   ColliderGeometry Geometry() const override;

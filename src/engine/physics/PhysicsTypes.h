@@ -12,8 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/base/Ray.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ray.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {

@@ -94,6 +94,29 @@ struct ObjectRecord {
   bool dirty = false;  // taken out of the world, to be rebuilt at the next sync
 };
 
+// The first surface that the sphere at a fast body's centre meets on its way through a step.
+struct FastBodySweep final : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* self;
+  btVector3 motion;
+  FastBodySweep(const btRigidBody& body, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self(&body), motion(to - from) {
+    m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
+    m_collisionFilterMask = body.getBroadphaseHandle()->m_collisionFilterMask;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return obj != self && obj->hasContactResponse();
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(motion) >= 0) return m_closestHitFraction;  // leaving that surface
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -104,6 +127,8 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Object*, std::unique_ptr<PhysicsSlot>> slots;
   std::vector<PhysicsSlot*> controllers;
   bool anyDirty = false;
+  // Where each body that may be swept stood before the step in progress.
+  std::vector<std::pair<ObjectRecord*, btVector3>> stepStarts;
   std::uint64_t nextId = 1;
   std::int64_t syncedFrame = -1;
   // Trigger contacts: (trigger slot id, other slot id).
@@ -344,10 +369,79 @@ struct PhysicsWorld::Impl {
     }
     world.addRigidBody(rec.rigid.get(), group, mask);
     rec.rigid->setGravity(rec.gravity && !rec.kinematic ? world.getGravity() : btVector3(0, 0, 0));
+    if (!rec.kinematic && !rec.children.empty()) SetSweptSphere(*rec.rigid);
     if (!rec.kinematic) {
       rec.rigid->setLinearVelocity(linear);
       rec.rigid->setAngularVelocity(angular);
       rec.rigid->activate(true);
+    }
+  }
+
+  // The sphere a body's centre is swept with through each step: a little thinner than the body,
+  // so that it never touches what the body merely rests on. (The library's own sweep skips
+  // compound shapes, which every body here is.)
+  static void SetSweptSphere(btRigidBody& body) {
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 extent = hi - lo;
+    body.setCcdSweptSphereRadius(std::max(btScalar(1e-3), extent[extent.minAxis()]) * btScalar(0.4));
+  }
+
+  // Scales down the torque gathered for the coming step so that it cannot spin a body past its
+  // limit within the step (LimitSpin cuts the spin only before each step).
+  void LimitTorques(btScalar dt) {
+    for (auto& [go, rec] : records) {
+      if (!rec->rigid || rec->kinematic) continue;
+      btRigidBody& rb = *rec->rigid;
+      const btScalar limit = rec->bodySlot->body->maxAngularVelocity;
+      const btVector3 torque = rb.getTotalTorque();
+      if (torque.isZero()) continue;
+      const btVector3 w = rb.getAngularVelocity();
+      const btVector3 dw = rb.getInvInertiaTensorWorld() * torque * dt;
+      // The largest share s of the torque with |w + s dw| within the limit.
+      const btScalar a = dw.length2(), b = w.dot(dw), c = w.length2() - limit * limit;
+      btScalar share = 0;
+      if (c < 0 && a > 0) share = std::min(btScalar(1), (-b + std::sqrt(b * b - a * c)) / a);
+      if (share >= 1) continue;
+      const btVector3 force = rb.getTotalForce();
+      rb.clearForces();
+      rb.applyCentralForce(force);
+      rb.applyTorque(torque * share);
+    }
+  }
+
+  void NoteStepStarts() {
+    stepStarts.clear();
+    for (auto& [go, rec] : records)
+      if (rec->rigid && !rec->kinematic && rec->rigid->isActive() &&
+          rec->rigid->getCcdSweptSphereRadius() > 0)
+        stepStarts.emplace_back(rec.get(), rec->rigid->getWorldTransform().getOrigin());
+  }
+
+  // Contacts are only found where bodies end a step, so a small fast body can pass a floor or a
+  // wall between two steps, and a thin one can be pushed through a surface without thickness
+  // (a mesh). A body whose centre sphere met a surface on its way through the step is put back
+  // where it met it, with its speed into the surface taken away; the next steps resolve that
+  // contact as for any slow body.
+  void StopBodiesAtSurfacesTheyCrossed() {
+    for (auto& [rec, from] : stepStarts) {
+      btRigidBody& rb = *rec->rigid;
+      btTransform pose = rb.getWorldTransform();
+      const btVector3 to = pose.getOrigin();
+      if ((to - from).length2() < btScalar(1e-12)) continue;
+      btSphereShape sphere(rb.getCcdSweptSphereRadius());
+      FastBodySweep sweep(rb, from, to);
+      btTransform start = pose;
+      start.setOrigin(from);
+      world.convexSweepTest(&sphere, start, pose, sweep);
+      if (!sweep.hasHit()) continue;
+      pose.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+      const btVector3 n = sweep.m_hitNormalWorld.normalized();
+      const btVector3 v = rb.getLinearVelocity();
+      rb.setLinearVelocity(v - n * std::min(btScalar(0), v.dot(n)));
+      world.updateSingleAabb(&rb);
     }
   }
 
@@ -598,7 +692,10 @@ void PhysicsWorld::Sync(bool force) {
 
 void PhysicsWorld::Step(float dt) {
   Sync(true);
+  impl_->LimitTorques(dt);
+  impl_->NoteStepStarts();
   impl_->world.stepSimulation(dt, 1, dt);
+  impl_->StopBodiesAtSurfacesTheyCrossed();
   for (auto& [go, rec] : impl_->records) {
     if (!rec->rigid || rec->kinematic || !rec->rigid->isActive()) continue;
     Impl::LimitSpin(*rec);
@@ -1044,18 +1141,20 @@ struct CapsuleSweep final : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld::Impl* impl;
   const btCollisionObject* self;
   btVector3 direction;
+  int mask;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
 
-  CapsuleSweep(const PhysicsWorld::Impl* i, const btCollisionObject* s, btVector3 dir)
-      : impl(i), self(s), direction(dir) {
+  CapsuleSweep(const PhysicsWorld::Impl* i, const btCollisionObject* s, btVector3 dir, int layers)
+      : impl(i), self(s), direction(dir), mask(layers) {
     m_collisionFilterGroup = kGroupQuery;
     m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupController;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ConvexResultCallback::needsCollision(proxy)) return false;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return obj != self && obj->getUserPointer() != nullptr;
+    auto* s = static_cast<const PhysicsSlot*>(obj->getUserPointer());
+    return obj != self && s && (!s->record || LayerIn(mask, *s->record->go));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace
@@ -1087,7 +1186,7 @@ PhysicsWorld::SweepHit PhysicsWorld::SweepCapsule(const CharacterController& sel
   btTransform from(btQuaternion::getIdentity(), ToBt(centre));
   btTransform to(btQuaternion::getIdentity(), ToBt(centre + direction * distance));
   const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
-  CapsuleSweep cb(impl_.get(), own, ToBt(direction));
+  CapsuleSweep cb(impl_.get(), own, ToBt(direction), ~self.excludeLayers.value);
   impl_->world.convexSweepTest(&capsule, from, to, cb, 0);
   if (!cb.collider) return out;
   out.hit = true;
@@ -1107,7 +1206,7 @@ void PhysicsWorld::CapsulePenetrations(const CharacterController& self, const Ve
   probe.setCollisionShape(&capsule);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   const btCollisionObject* own = self.slot_ ? self.slot_->object.get() : nullptr;
-  ShapeContacts cb(impl_.get(), &probe, own, LayerMask::kAll, false, 0);
+  ShapeContacts cb(impl_.get(), &probe, own, ~self.excludeLayers.value, false, 0);
   impl_->world.contactTest(&probe, cb);
   for (const auto& f : cb.found)
     if (f.distance < 0) out.push_back({FromBt(f.normal), float(-f.distance), f.collider});

@@ -11,6 +11,8 @@
 // - A body never spins faster than `maxAngularVelocity`: a faster spin (from a torque, a set
 //   velocity or a collision) is cut to it, keeping its axis. Without a limit a strong torque on
 //   a light object spins it so fast that it passes through floors.
+// - A body is swept through each fixed step, so small fast bodies stop at floors and walls
+//   instead of passing them between two steps.
 #pragma once
 
 #include "engine/base/Math.h"

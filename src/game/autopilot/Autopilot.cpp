@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/autopilot/DemonWatch.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
@@ -25,7 +26,7 @@ Autopilot::Autopilot(AutopilotOptions options)
       approach_(bot_),
       items_(bot_, approach_),
       route_(bot_, approach_, items_),
-      threats_(std::make_unique<ThreatWatch>()) {}
+      threats_(std::make_unique<DemonWatch>(bot_)) {}
 
 Autopilot::~Autopilot() = default;
 
@@ -49,6 +50,7 @@ void Autopilot::OnSceneLoaded(const engine::BuiltScene&) {
 void Autopilot::OnSceneUnloading() {
   if (bot_.controls) bot_.controls->ReleaseAll();
   routine_ = {};
+  threats_->Reset();
 }
 
 void Autopilot::StartLevel() {
@@ -131,6 +133,7 @@ void Autopilot::Finish(std::string failure) {
   report_.failure = std::move(failure);
   report_.endedAt = BotContext::Now();
   routine_ = {};
+  threats_->Reset();
   if (bot_.controls) bot_.controls->ReleaseAll();
   engine::Log(report_.Summary());
   if (soaking()) {

@@ -13,7 +13,7 @@
 //   the end of the sequence and restarts at a game over, checks every object once a second, and
 //   ends with a summary (exit 1 when a check found something or a step could not be done, which
 //   ends the soak there).
-// - Demons: ThreatWatch is asked first in every frame; today's watch sees none.
+// - Demons: the ThreatWatch (a DemonWatch unless replaced) is asked first in every frame.
 // - The report (steps done, time taken, damage taken, deaths, demons met) goes to the log at the
 //   end and into --dump as "autopilot".
 #pragma once

@@ -49,6 +49,10 @@ const char* ControlName(Control control) {
       return "next level";
     case Control::Restart:
       return "restart";
+    case Control::Escape:
+      return "escape";
+    case Control::Fire:
+      return "fire";
   }
   return "?";
 }
@@ -76,7 +80,15 @@ engine::GameObject* ControlButton(Control control) {
     case Control::NextLevel:
       return levels ? ButtonCalling(levels->CompletePannel, "NextLevel") : nullptr;
     case Control::Restart:
+      if (levels && levels->EndingShown()) return ButtonCalling(levels->EndingPanel, "Click_Restart");
       return hud ? ButtonCalling(hud->Panel_GameOver, "Click_Restart") : nullptr;
+    case Control::Escape:
+      // Any tap feeds the gauge; one on its panel (or a button of its own) is the player's.
+      if (!hud) return nullptr;
+      if (engine::GameObject* button = ButtonCalling(hud->Panel_ClickToEscape, "Click_Escape")) return button;
+      return Shown(hud->Panel_ClickToEscape);
+    case Control::Fire:
+      return hud ? Shown(hud->Button_Hit) : nullptr;
   }
   return nullptr;
 }

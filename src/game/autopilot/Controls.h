@@ -33,6 +33,8 @@ enum class Control {
   InstructionOk,   // the level instruction's OK, or E
   NextLevel,       // the level-complete panel's button, or E
   Restart,         // the game-over panel's restart button
+  Escape,          // one tap on the escape gauge while a demon holds the player, or a click
+  Fire,            // the fire/hit button, or a click: a shot or a swing of what is in the hands
 };
 const char* ControlName(Control control);
 
@@ -74,6 +76,10 @@ class Controls {
   // held, or lifted. The padlock listens for its release.
   virtual void HoldPointer(bool down) = 0;
   virtual bool HoldingPointer() const = 0;
+  // Holds the flashlight's blue light on (the right mouse button, or a finger on the flashlight
+  // button once it has become the blue-light button) or lets it go.
+  virtual void HoldBlueLight(bool down) = 0;
+  virtual bool HoldingBlueLight() const = 0;
 
  protected:
   engine::Vector2 walk_{0, 0};

@@ -35,6 +35,8 @@ std::optional<KeyCode> KeyOf(Control control) {
       return KeyCode::F;
     case Control::InventoryUse:
     case Control::Restart:
+    case Control::Escape:
+    case Control::Fire:
       return std::nullopt;
   }
   return std::nullopt;
@@ -104,15 +106,17 @@ void KeyboardMouseControls::ReleaseAll() {
   for (KeyCode key : std::vector<KeyCode>(held_)) SetKey(key, false);
   pressed_.clear();
   if (clicked_ || holdingPointer_) engine::InputFeed::MouseButtonUp(0);
-  clicked_ = holdingPointer_ = holdingUse_ = false;
+  if (holdingBlue_) engine::InputFeed::MouseButtonUp(1);
+  clicked_ = holdingPointer_ = holdingUse_ = holdingBlue_ = false;
 }
 
 bool KeyboardMouseControls::Available(Control control) const {
-  if (KeyOf(control)) return true;
+  if (KeyOf(control) || control == Control::Escape || control == Control::Fire) return true;
   return ControlButton(control) && engine::Cursor::LockState() != engine::CursorLockMode::Locked;
 }
 
 bool KeyboardMouseControls::Press(Control control) {
+  if (control == Control::Escape || control == Control::Fire) return ClickInPlace();
   if (std::optional<KeyCode> key = KeyOf(control)) {
     if (Held(*key)) return false;
     SetKey(*key, true);
@@ -132,6 +136,22 @@ bool KeyboardMouseControls::PressButton(engine::GameObject& button) {
   engine::InputFeed::MouseButtonDown(0);
   clicked_ = true;
   return true;
+}
+
+bool KeyboardMouseControls::ClickInPlace() {
+  if (clicked_ || holdingPointer_) return false;
+  engine::InputFeed::MouseButtonDown(0);
+  clicked_ = true;
+  return true;
+}
+
+void KeyboardMouseControls::HoldBlueLight(bool down) {
+  if (down == holdingBlue_) return;
+  holdingBlue_ = down;
+  if (down)
+    engine::InputFeed::MouseButtonDown(1);
+  else
+    engine::InputFeed::MouseButtonUp(1);
 }
 
 void KeyboardMouseControls::HoldUse(bool down) {

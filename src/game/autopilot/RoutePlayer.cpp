@@ -47,9 +47,10 @@ engine::Vector3 TriggerCentre(const engine::GameObject& object) {
 
 }  // namespace
 
+// The complete panel, or the ending that stands in for it after a scene's last level.
 bool LevelComplete() {
   PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
-  return levels && Shown(levels->CompletePannel);
+  return levels && (Shown(levels->CompletePannel) || levels->EndingShown());
 }
 
 BotTask<bool> RoutePlayer::AnswerPanels() {
@@ -61,7 +62,7 @@ BotTask<bool> RoutePlayer::AnswerPanels() {
     if (InstructionUp()) {
       answer = Control::InstructionOk;
       gone = [] { return !InstructionUp(); };
-    } else if (LevelComplete()) {
+    } else if (LevelComplete() && !PlayerLevelManager::Instance->EndingShown()) {
       answer = Control::NextLevel;
       gone = [] { return !LevelComplete(); };
     } else if (NoteUp()) {
@@ -222,8 +223,10 @@ BotTask<bool> RoutePlayer::Exit(engine::Ref<engine::GameObject> exit) {
 BotTask<bool> RoutePlayer::PlayAgain() {
   if (!LevelComplete())
     co_return bot_.Fail("the route does not end at a level exit, so the level cannot be played again");
+  // After the last level the ending's restart plays the scene again from its last checkpoint.
+  const Control again = PlayerLevelManager::Instance->EndingShown() ? Control::Restart : Control::NextLevel;
   const double until = BotContext::Now() + 2;
-  while (!bot_.controls->Press(Control::NextLevel)) {
+  while (!bot_.controls->Press(again)) {
     if (BotContext::Now() > until) co_return bot_.Fail("the next-level control is not on screen");
     co_await NextFrame();
   }

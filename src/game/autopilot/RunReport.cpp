@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace Varkhold {
 
@@ -15,6 +17,19 @@ std::string RunReport::Summary() const {
       "autopilot: {} with {}: {} step(s) done in {:.1f} s, damage taken {}, deaths {}, "
       "demons met {}",
       scene, controls, StepsDone(), Seconds(), damageTaken, deaths, encounters.size());
+  // How the meetings ended, in the order each ending first came.
+  std::vector<std::pair<std::string, int>> endings;
+  for (const Encounter& e : encounters) {
+    const std::string how = e.outcome.empty() ? "still after me" : e.outcome;
+    auto it = std::find_if(endings.begin(), endings.end(), [&](const auto& x) { return x.first == how; });
+    if (it == endings.end())
+      endings.emplace_back(how, 1);
+    else
+      ++it->second;
+  }
+  for (std::size_t i = 0; i < endings.size(); ++i)
+    out += fmt::format("{}{} {}", i == 0 ? " (" : ", ", endings[i].first, endings[i].second);
+  if (!endings.empty()) out += ")";
   if (!failure.empty()) out += "; failed: " + failure;
   return out;
 }

@@ -1,5 +1,5 @@
-// ThreatWatch: where the autopilot reacts to the level's demons. The level has none yet, so
-// the watch that plays today sees nothing and never takes the controls.
+// ThreatWatch: where the autopilot reacts to the level's demons. This base sees nothing and
+// never takes the controls; DemonWatch is the one that plays.
 //
 // The contract a demon-aware watch keeps:
 // - React() is asked first in every frame the bot plays, before the route's step goes on. It

@@ -26,6 +26,7 @@ constexpr int kStickFinger = 1;
 constexpr int kLookFinger = 2;
 constexpr int kUseFinger = 3;
 constexpr int kPointerFinger = 4;
+constexpr int kBlueFinger = 5;
 // The fewest pixels a finger may drag a frame, and the most the look finger travels.
 constexpr float kStillMove = 0.001f;
 constexpr float kMaxLookPixels = 40;
@@ -130,6 +131,7 @@ void TouchControls::ReleaseAll() {
   Up(look_);
   Up(useFinger_);
   Up(pointerFinger_);
+  Up(blueFinger_);
 }
 
 float TouchControls::MaxTurnPerFrame() const {
@@ -202,6 +204,15 @@ void TouchControls::TurnWithPad() {
 }
 
 bool TouchControls::Press(Control control) {
+  if (control == Control::Escape &&
+      (stick_ || look_ || useFinger_ || pointerFinger_ || blueFinger_ || !taps_.empty())) {
+    Up(stick_);
+    Up(look_);
+    Up(useFinger_);
+    Up(pointerFinger_);
+    Up(blueFinger_);
+    return false;
+  }
   engine::GameObject* button = ControlButton(control);
   return button && PressButton(*button);
 }
@@ -229,6 +240,16 @@ void TouchControls::HoldUse(bool down) {
   if (!at) return;
   useFinger_.emplace();
   Down(*useFinger_, kUseFinger, *at);
+}
+
+void TouchControls::HoldBlueLight(bool down) {
+  if (down == HoldingBlueLight()) return;
+  if (!down) return Up(blueFinger_);
+  engine::GameObject* button = ControlButton(Control::Flashlight);
+  std::optional<Vector2> at = button ? PressPoint(*button) : std::nullopt;
+  if (!at) return;
+  blueFinger_.emplace();
+  Down(*blueFinger_, kBlueFinger, *at);
 }
 
 void TouchControls::HoldPointer(bool down) {

@@ -1,5 +1,6 @@
 // TouchControls: the autopilot's fingers in touch play. One finger on the joystick walks, one on
-// the look pad turns the view, taps press the on-screen buttons.
+// the look pad turns the view, taps press the on-screen buttons, and a finger held on the
+// flashlight button keeps the blue light on.
 //
 // - The joystick finger goes down on the stick's zone and stays within the stick's range, so the
 //   deflection (and the walking speed) is exactly the one asked for.
@@ -7,6 +8,8 @@
 //   within the pad's drag threshold, so the turn starts with no jerk, and it is lifted (after a
 //   last still move, so the pad has no speed left to glide on) when the turn is done or the
 //   finger reaches the pad's edge.
+// - The escape gauge listens to the finger that drives the pointer, the first one down: a tap
+//   on it waits until every other finger has let go.
 #pragma once
 
 #include <optional>
@@ -37,6 +40,8 @@ class TouchControls final : public Controls {
   bool HoldingUse() const override { return useFinger_.has_value(); }
   void HoldPointer(bool down) override;
   bool HoldingPointer() const override { return pointerFinger_.has_value(); }
+  void HoldBlueLight(bool down) override;
+  bool HoldingBlueLight() const override { return blueFinger_.has_value(); }
 
  private:
   using Finger = TouchFinger;
@@ -51,6 +56,7 @@ class TouchControls final : public Controls {
   bool lookMoved_ = false;  // the look finger's last move turned the view
   std::optional<Finger> useFinger_;
   std::optional<Finger> pointerFinger_;
+  std::optional<Finger> blueFinger_;
   std::vector<Finger> taps_;  // lifted at the next frame
   int nextTapId_ = 10;
 };

@@ -131,6 +131,7 @@ engine::NavPath Walker::Best(const engine::Vector3& from, const engine::Vector3&
 
 std::string Walker::Plan(const engine::Vector3& goal) {
   corners_.clear();
+  goal_ = goal;
   const engine::Vector3 from = Feet();
   engine::NavPath path = Best(from, goal);
   if (path.status != engine::NavPathStatus::Complete && doubtful_) {
@@ -149,6 +150,27 @@ std::string Walker::Plan(const engine::Vector3& goal) {
   bestRemaining_ = Remaining();
   bestSince_ = engine::Time::UnscaledTime();
   return "";
+}
+
+void Walker::Resume(const Way& way) {
+  if (!way.planned || Plan(way.goal).empty()) return;
+  // Straight at it: the walker is stuck before long, and its caller plans again.
+  corners_ = {Feet(), way.goal};
+  next_ = 1;
+  turningInPlace_ = false;
+  bestRemaining_ = Remaining();
+  bestSince_ = engine::Time::UnscaledTime();
+}
+
+float Walker::PathLength(const engine::Vector3& goal) {
+  const engine::NavPath path = Best(Feet(), goal);
+  if (path.status != engine::NavPathStatus::Complete || path.corners.empty() ||
+      FlatDistance(path.corners.back(), goal) > kCloseEnough)
+    return -1;
+  float length = FlatDistance(Feet(), path.corners.front());
+  for (std::size_t i = 1; i < path.corners.size(); ++i)
+    length += glm::length(path.corners[i] - path.corners[i - 1]);
+  return length;
 }
 
 bool Walker::NearestWalkable(const engine::Vector3& point, float within, engine::Vector3& walkable) {

@@ -12,6 +12,8 @@
 //   and goes on, which keeps him on narrow ways.
 // - Progress is watched: a player who gets no nearer for a while is Stuck (the caller plans
 //   again or gives up).
+// - Someone else may borrow the legs for a while (the demon watch): Saved() before, Resume()
+//   after plans the saved way again from wherever the player has got to.
 #pragma once
 
 #include <string>
@@ -43,6 +45,19 @@ class Walker {
   // Stands still this frame.
   void Stop(Controls& controls) { controls.Walk({0, 0}); }
 
+  // The way being walked, to take up again after the legs were borrowed.
+  struct Way {
+    bool planned = false;
+    engine::Vector3 goal{0, 0, 0};
+  };
+  Way Saved() const { return {!corners_.empty(), goal_}; }
+  // Plans the saved way again from where the player stands; when that finds none, the walker
+  // heads straight for the goal and soon says it is stuck.
+  void Resume(const Way& way);
+  // The length of the way there on the navigation mesh, or a negative number when there is no
+  // whole way; the way being walked is left as it is.
+  float PathLength(const engine::Vector3& goal);
+
   // The walkable point nearest `point` within `within` metres (flat); false when none.
   bool NearestWalkable(const engine::Vector3& point, float within, engine::Vector3& walkable);
   // Where the planned way ends (the walkable point nearest the goal).
@@ -65,6 +80,7 @@ class Walker {
   bool stale_ = false;
   bool doubtful_ = false;
   std::vector<engine::Vector3> corners_;
+  engine::Vector3 goal_{0, 0, 0};
   std::size_t next_ = 1;
   bool turningInPlace_ = false;
   float bestRemaining_ = 0;

@@ -18,6 +18,8 @@
 #include "game/core/GameEnums.h"
 #include "game/core/SceneIndices.h"
 #include "game/frontend/AudioManager.h"
+#include "game/hud/KeyboardControls.h"
+#include "game/hud/KeyboardLabel.h"
 #include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
 #include "game/level/GameManager.h"
@@ -173,13 +175,42 @@ void GameCanvas::Awake() {
 }
 
 void GameCanvas::Update() {
-  KeyboardControls();
-  if (isDroppingSomething) return;
+  ReadKeyboardControls(*this);
+  FollowLevelPanels();
+  // Nothing is usable for a moment after a drop, so the dropped item is not taken straight back.
+  if (isDroppingSomething) {
+    SetUsable(nullptr);
+    return;
+  }
   CheckForInteractable();
   if (GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough &&
       IsShown(Panel_ClickToEscape) && Image_ClickToEscape)
     Image_ClickToEscape->SetFillAmount(std::max(
         0.0f, Image_ClickToEscape->FillAmount() - kEscapeDrainPerSecond * engine::Time::DeltaTime()));
+}
+
+// The level's instruction, complete and ending panels hold play while they are up, whoever
+// shows or hides them (the level sequence, a designer event, a key, a click). The ending is
+// final and its buttons are clicked; behind the others the player may still look around.
+void GameCanvas::FollowLevelPanels() {
+  PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
+  const bool up = levels && levels->PanelShown();
+  if (up == levelPanelUp_) return;
+  levelPanelUp_ = up;
+  HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
+  FirstPerson_Controller* walk = hero ? hero->firstPersonController.Get() : nullptr;
+  if (up) {
+    // Only walking stops: the player still stands in his reaches and triggers.
+    if (walk) walk->SetEnabled(false);
+    if (levels->EndingShown()) {
+      SetCameraLook(false);
+      ConfinePointer();
+      SetShown(Panel_GameUI, false);
+    }
+    return;
+  }
+  if (walk && !isGameOver && !isPaused && !Inventory_Manager::IsOpen() && !IsShown(Panel_Note))
+    walk->SetEnabled(true);
 }
 
 // ---- Prompts and hints -----------------------------------------------------------------------
@@ -209,9 +240,16 @@ void GameCanvas::ShowHint(const std::string& text) {
 
 engine::Task GameCanvas::ShowHintInTime(std::string text) {
   co_await engine::Wait(0.25f);
+  if (text == dismissedHint_) co_return;
   if (Instance) Instance->ShowWarningPanel(text);
   co_await engine::Wait(3.0f);
   Hide_Warning();
+}
+
+void GameCanvas::DismissHint(const std::string& text) {
+  dismissedHint_ = text;
+  if (engine::Text* label = WarningText(); label && IsShown(Panel_WarningPanel) && label->text == text)
+    Hide_Warning();
 }
 
 // ---- Health and effects -------------------------------------------------------------------------
@@ -269,33 +307,43 @@ void GameCanvas::Click_Escape() {
 
 // ---- Use button -------------------------------------------------------------------------------------
 
+// The ray passes through trigger volumes (an item's range among them): only a solid collider
+// of the item's own object counts, and only while the player stands in that item's range.
 void GameCanvas::CheckForInteractable() {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
+  // While hiding, the hiding place is what E uses (to leave it); a hiding place whose camera is
+  // the main one would otherwise lose it to its own view and keep a keyboard player in for good.
+  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get(); hero && hero->isHiding) return;
   const engine::Vector3 centre(static_cast<float>(engine::Screen::Width() / 2),
                                static_cast<float>(engine::Screen::Height() / 2), 0);
   engine::RaycastHit hit;
   Item_Script* item = nullptr;
-  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0) && hit.gameObject())
+  if (engine::Physics::Raycast(camera->ScreenPointToRay(centre), hit, kUseRayLength, ~0,
+                               engine::QueryTriggerInteraction::Ignore) &&
+      hit.gameObject())
     item = hit.gameObject()->GetComponent<Item_Script>();
+  SetUsable(item && item->playerInRange ? item : nullptr);
+}
+
+void GameCanvas::SetUsable(Item_Script* item) {
   HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get();
-  if (item) {
-    if (hero) hero->currentInteractable = item;
-    if (UseButton && !UseButton->ActiveSelf()) {
-      UseButton->SetActive(true);
-      PlayUseButtonAnimation();
-    }
-    return;
-  }
-  if (hero) hero->currentInteractable = nullptr;
+  if (hero) hero->currentInteractable = item;
   // A carried box is put down with the use button wherever the player looks, so the button
-  // stays while he carries one; otherwise a touch player could only let go of it while
-  // looking at some other interactable.
-  if (hero && hero->isHoldingBox) return;
-  if (IsShown(UseButton)) {
+  // stays while he carries one.
+  const bool shown = item || (hero && hero->isHoldingBox);
+  if (!UseButton || shown == UseButton->ActiveSelf()) return;
+  if (shown) {
+    UseButton->SetActive(true);
+    PlayUseButtonAnimation();
+  } else {
     StopUseButtonAnimation();
     UseButton->SetActive(false);
   }
+}
+
+bool GameCanvas::UseButtonShown() const {
+  return IsShown(UseButton);
 }
 
 void GameCanvas::PlayUseButtonAnimation() {
@@ -326,40 +374,6 @@ Item_Script* PressAndHoldItem() {
   return item && item->interactionType == InteractionType::PressAndHold ? item : nullptr;
 }
 }  // namespace
-
-// With keyboard and mouse the pointer is locked and the on-screen controls are hidden, so keys
-// stand in for them: E for the use button (pressed, held, released; it also closes a note,
-// as the note's label says) and Tab for the inventory button. Without Tab a keyboard player
-// could never take a key into his hands. E also answers the level's instruction and
-// complete panels, whose buttons a locked pointer cannot click.
-void GameCanvas::KeyboardControls() {
-  if (!KeyboardAndMouse()) return;
-  using engine::Input;
-  using engine::KeyCode;
-  if (PlayerLevelManager* levels = PlayerLevelManager::Instance.Get();
-      levels && (IsShown(levels->CompletePannel) || IsShown(levels->InstructionPanel))) {
-    if (!Input::GetKeyUp(KeyCode::E)) return;
-    if (IsShown(levels->CompletePannel))
-      levels->NextLevel();
-    else
-      levels->CloseInstruction();
-    return;
-  }
-  if (Input::GetKeyDown(KeyCode::Tab) && !IsShown(Panel_Note)) {
-    Click_Inventory();
-    return;
-  }
-  if (IsShown(Panel_Inventory)) return;
-  if (Input::GetKeyDown(KeyCode::E) && !IsShown(Panel_Note)) UseButton_Down();
-  if (!Input::GetKeyUp(KeyCode::E)) return;
-  if (IsShown(Panel_Note)) {
-    Hide_Note();
-  } else if (PressAndHoldItem()) {
-    UseButton_Up();
-  } else {
-    UseButtonMobile::Press();
-  }
-}
 
 void GameCanvas::UseButton_Down() {
   if (Item_Script* item = PressAndHoldItem()) item->StartHoldUse();
@@ -538,7 +552,7 @@ void GameCanvas::Show_Note(const std::string& text) {
   if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->DeactivatePlayer();
   SetShown(Panel_Note, true);
   if (Panel_Note_Text)
-    if (auto* label = Panel_Note_Text->GetComponent<engine::Text>()) label->SetText(text);
+    if (auto* label = Panel_Note_Text->GetComponent<engine::Text>()) label->SetText(WithControlNames(text));
   if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play_Note_Reading();
   if (KeyboardAndMouse() && Button_Close_Note_Text) Button_Close_Note_Text->SetText("CLOSE (E)");
 }

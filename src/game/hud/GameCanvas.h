@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/interaction/Item_Script.h"
 #include "game/interaction/Note_Script.h"
 
 namespace Varkhold {
@@ -87,6 +88,8 @@ class GameCanvas final : public engine::Component {
   void Hide_Warning();
   void ShowHint(const std::string& text);
   engine::Task ShowHintInTime(std::string text);
+  // The player did what the hint asks: it goes now, or never shows if it is still waiting.
+  void DismissHint(const std::string& text);
 
   // ---- Health and effects ------------------------------------------------------------------
   void UpdateHealth();
@@ -98,7 +101,12 @@ class GameCanvas final : public engine::Component {
 
   // ---- Escape gauge, use button, weapons, flashlight, hiding -------------------------------
   void Click_Escape();
+  // Decides, once a frame, what the player can use and so whether the use button shows: an
+  // item whose solid collider on its own object the screen-centre ray meets within 3 units
+  // while the player stands in its range, or the box he carries (the button puts it down).
   void CheckForInteractable();
+  // Whether the use button is up; nothing but CheckForInteractable changes it during play.
+  bool UseButtonShown() const;
   void PlayUseButtonAnimation();
   void StopUseButtonAnimation();
   void UseButton_Down();
@@ -140,8 +148,12 @@ class GameCanvas final : public engine::Component {
   void Drop_GrabbedLadder(engine::Transform& LadderPutPoint);
 
  private:
+  void SetUsable(Item_Script* item);
+  void FollowLevelPanels();
   engine::Text* WarningText() const;
-  void KeyboardControls();
+
+  bool levelPanelUp_ = false;
+  std::string dismissedHint_;
 };
 
 // Shows or hides a HUD object; an unset reference is skipped.

@@ -56,7 +56,8 @@ void Hide_Script::Hide() {
     }
   }
 
-  if (!KeyboardAndMouse() && hud) SetShown(hud->Button_HideOut, !leaving);
+  // The way out stays on screen in both schemes; with the keyboard its label names E.
+  if (hud) SetShown(hud->Button_HideOut, !leaving);
 }
 
 // ---- Ladder ---------------------------------------------------------------------------------

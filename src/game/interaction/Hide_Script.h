@@ -2,8 +2,9 @@
 // place's own camera. Ladder_Script: the flag that tells a set-up ladder from a movable one.
 //
 // - Hide enters this hiding place, or leaves when the player is hiding (the HUD's leave button
-//   always calls it on HeroPlayer_Script::hidingPlace). Calls within 0.25 s of game time of the
-//   last accepted one on the same hiding place are ignored.
+//   and the keyboard's E always call it on HeroPlayer_Script::hidingPlace, whatever its camera
+//   sees). Calls within 0.25 s of game time of the last accepted one on the same hiding place
+//   are ignored. The leave button shows while the player hides, in both control schemes.
 // - While hiding, the player's object is inactive (no movement, no colliders, no per-frame
 //   step) and the hiding place's camera object is the active view.
 // - A ladder is set up by GameCanvas::Drop_GrabbedLadder, which marks it put and removes its

@@ -134,10 +134,11 @@ void Item_Script::OnDisable() {
 
 // ---- Range ------------------------------------------------------------------------------------
 
+// Standing in range is half of being usable; the HUD's use ray, which decides what is, also
+// needs the item aimed at.
 void Item_Script::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player")) return;
   playerInRange = true;
-  if (HeroPlayer_Script* hero = HeroPlayer_Script::Instance.Get()) hero->currentInteractable = this;
 }
 
 void Item_Script::OnTriggerExit(engine::Collider& other) {

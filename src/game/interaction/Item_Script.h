@@ -3,8 +3,9 @@
 // player stands in the object's trigger volume and runs the press-and-hold use.
 //
 // - Range comes from a trigger collider on the same object: the player's collider (tagged
-//   "Player") entering it puts the player in range. The HUD's use ray must hit a collider on
-//   this same object too (parents are not searched).
+//   "Player") entering it puts the player in range. The item is usable while he is in range
+//   and the HUD's use ray meets a solid collider of this same object (parents are not
+//   searched); GameCanvas::CheckForInteractable decides that.
 // - Interact refuses a use within 0.5 s of the previous accepted one, for every item alike.
 // - The companion a kind needs (a door's Door_Script, a key's Key_Script...) is a content
 //   requirement checked when the scene loads; the dispatcher does not test for it.

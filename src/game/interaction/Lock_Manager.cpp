@@ -8,7 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "game/frontend/AudioManager.h"
+#include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
+#include "game/level/GameManager.h"
 
 namespace Varkhold {
 
@@ -16,6 +18,8 @@ namespace {
 constexpr float kSweepLimit = 80;
 constexpr float kHitTolerance = 19;
 constexpr float kStopAfterMiss = 2;
+constexpr const char* kHowToStopByClick = "Click (left mouse button) as the needle meets the red mark";
+constexpr const char* kHowToStopByTap = "Tap the screen as the needle meets the red mark";
 
 float LocalZ(const engine::Ref<engine::GameObject>& object) {
   return object ? object->transform.LocalEulerAngles().z : 0;
@@ -56,6 +60,9 @@ void Lock_Manager::Register(engine::TypeBuilder<Lock_Manager>& t) {
 void Lock_Manager::Start() {
   SetLocalZ(lockItem, static_cast<float>(engine::Random::Range(-80, 79)));
   angle = LocalZ(rotatableItem);
+  // Nothing on the padlock says how the needle is stopped.
+  if (GameCanvas* hud = GameCanvas::Instance.Get())
+    hud->ShowWarningPanel(KeyboardAndMouse() ? kHowToStopByClick : kHowToStopByTap);
 }
 
 void Lock_Manager::Update() {
@@ -97,6 +104,7 @@ void Lock_Manager::SetSelectable() {
 
 void Lock_Manager::OpenTreasure() {
   SetEnabled(false);
+  if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->Hide_Warning();
   Chest_Script* chest = treasureScript.Get();
   if (chest) {
     if (chest->collider) chest->collider->SetEnabled(false);

@@ -10,6 +10,7 @@
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/SettingsScript.h"
 #include "game/hud/GameCanvas.h"
+#include "game/level/CheckpointRestore.h"
 #include "game/level/HeroPlayer_Script.h"
 
 namespace Varkhold {
@@ -105,6 +106,7 @@ void GameManager::PlaceAtCheckpoint() {
     for (const auto& area : SavingAreas) {
       if (!area || area->SavingIndex != saved) continue;
       hero.transform.SetPosition(area->transform.Position());
+      if (auto* restore = area->GetComponent<CheckpointRestore>()) restore->Resume();
       break;
     }
   }

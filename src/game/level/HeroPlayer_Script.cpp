@@ -100,16 +100,19 @@ void HeroPlayer_Script::Start() {
   if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->UpdateHealth();
 }
 
+// The use button is the HUD's to show (GameCanvas::CheckForInteractable): the player's step only
+// lets go of an item he walked out of the range of.
 void HeroPlayer_Script::Update() {
   if (currentInteractable && !currentInteractable->playerInRange) currentInteractable = nullptr;
   GameCanvas* hud = GameCanvas::Instance.Get();
-  // The use button also puts a carried box down, wherever the player looks.
-  if (hud) SetShown(hud->UseButton, currentInteractable || isHoldingBox);
   if (isCaughtByEnemy && GameManager::Instance && GameManager::Instance->canPlayerEscapeByClickEnough) {
     ShakeCamera(0.25f);
     if (engine::Input::GetMouseButtonDown(0) && hud) hud->Click_Escape();
   }
-  if (currentInteractable) engine::Log("Current: " + currentInteractable->gameObject.name);
+  // Once each time the player turns to another item, not every frame he looks at it.
+  if (currentInteractable && currentInteractable != announcedInteractable_)
+    engine::Log("Current: " + currentInteractable->gameObject.name);
+  announcedInteractable_ = currentInteractable;
 }
 
 void HeroPlayer_Script::SetHeroBusy(bool b) {

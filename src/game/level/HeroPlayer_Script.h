@@ -80,6 +80,8 @@ class HeroPlayer_Script final : public engine::Component {
   void ChangeTag(bool hide);
 
  private:
+  engine::Ref<Item_Script> announcedInteractable_;  // the last one written to the log
+
   void PlaySwitchMotion();
   engine::Task SwitchHands(const HandSwitch& to);
   void SetMovementEnabled(bool enabled);

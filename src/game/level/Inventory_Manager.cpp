@@ -69,10 +69,14 @@ engine::GameObject* Inventory_Manager::Selected() const {
   return ItemsInInventory[static_cast<std::size_t>(CurrentItemIndex)].Get();
 }
 
+// A slot is a placement: the item takes its turn too, so that each item shows the carousel the
+// face the level designed for it, not whichever way it lay when it was picked up.
 void Inventory_Manager::PlaceAtSlot(int index) {
   engine::GameObject* item = ItemsInInventory[static_cast<std::size_t>(index)].Get();
   if (!item || index >= static_cast<int>(Slots.size()) || !Slots[static_cast<std::size_t>(index)]) return;
-  item->transform.SetLocalPosition(Slots[static_cast<std::size_t>(index)]->LocalPosition());
+  const engine::Transform& slot = *Slots[static_cast<std::size_t>(index)];
+  item->transform.SetLocalPosition(slot.LocalPosition());
+  item->transform.SetLocalRotation(slot.LocalRotation());
 }
 
 void Inventory_Manager::ShowSelectedName() {

@@ -4,6 +4,7 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Ads_Manager.h"
 
@@ -16,7 +17,8 @@ void PlayerLevelManager::Register(engine::TypeBuilder<PlayerLevelManager>& t) {
       .Field("levelPositions", &P::levelPositions)
       .Field("levelInstructions", &P::levelInstructions)
       .Field("currentLevel", &P::currentLevel)
-      .Field("WinAudio", &P::WinAudio);
+      .Field("WinAudio", &P::WinAudio)
+      .Field("EndingPanel", &P::EndingPanel);
   t.Op("MovePlayer", &P::MovePlayer)
       .Op("ShowInstruction", &P::ShowInstruction)
       .Op("CloseInstruction", &P::CloseInstruction)
@@ -63,7 +65,26 @@ void PlayerLevelManager::CloseInstruction() {
 
 void PlayerLevelManager::LevelComplete() {
   if (WinAudio) WinAudio->Play();
+  if (EndingPanel && IsLastLevel()) {
+    // Play ends here; the scene change that the panel's buttons make starts time again.
+    engine::Time::SetTimeScale(0);
+    EndingPanel->SetActive(true);
+    return;
+  }
   if (CompletePannel) CompletePannel->SetActive(true);
+}
+
+bool PlayerLevelManager::IsLastLevel() const {
+  return currentLevel + 1 >= static_cast<int>(levelPositions.size());
+}
+
+bool PlayerLevelManager::PanelShown() const {
+  auto shown = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->ActiveSelf(); };
+  return shown(InstructionPanel) || shown(CompletePannel) || shown(EndingPanel);
+}
+
+bool PlayerLevelManager::EndingShown() const {
+  return EndingPanel && EndingPanel->ActiveSelf();
 }
 
 void PlayerLevelManager::NextLevel() {

@@ -1,5 +1,7 @@
 // PlayerLevelManager: a sequence of levels inside one scene. Each level starts the player at
-// its own start point with an instruction; completing the last one reloads the scene.
+// its own start point with an instruction; completing the last one reloads the scene, unless
+// the scene has an ending: then the last exit shows `EndingPanel` (whose buttons lead on, to
+// the menu or a restart) and play stops there.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ class PlayerLevelManager final : public engine::Component {
   std::vector<std::string> levelInstructions;
   int currentLevel = 0;
   engine::Ref<engine::AudioSource> WinAudio;
+  engine::Ref<engine::GameObject> EndingPanel;  // may be empty: the scene reloads after its last level
 
   static void Register(engine::TypeBuilder<PlayerLevelManager>& t);
 
@@ -32,4 +35,11 @@ class PlayerLevelManager final : public engine::Component {
   void CloseInstruction();
   void LevelComplete();
   void NextLevel();
+
+  // Whether the instruction, complete or ending panel is up (play waits behind them).
+  bool PanelShown() const;
+  bool EndingShown() const;
+
+ private:
+  bool IsLastLevel() const;
 };

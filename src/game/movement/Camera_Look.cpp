@@ -56,7 +56,9 @@ void Camera_Look::Start() {
 void Camera_Look::Initialize() {
   const engine::Vector3 angles = transform.EulerAngles();
   h = angles.y;
-  v = angles.x;
+  // Angles read back in 0..360: a camera tilted up by 16.7 reads 343.3, which the pitch limits
+  // would clamp to the lowest look down. The pitch is a signed angle.
+  v = angles.x > 180 ? angles.x - 360 : angles.x;
   cameraTransform = &transform;
   camera = GetComponent<engine::Camera>();
 }
@@ -94,13 +96,13 @@ void Camera_Look::LateUpdate() {
   if (fCamShakeImpulse > 0) shakeCamera();
 }
 
+// The look's own object is the view: it is placed anew every frame, so the offset never builds
+// up. A camera under it (one with a death fall of its own) shakes with it.
 void Camera_Look::shakeCamera() {
   const float k = fCamShakeImpulse;
-  engine::Camera* main = engine::Camera::Main();
-  engine::Transform& shaken = main ? main->transform : transform;
   const engine::Vector3 offset{engine::Random::Range(-k, k), engine::Random::Range(-k, k),
                                engine::Random::Range(-k, k)};
-  shaken.SetPosition(shaken.Position() + offset * 0.25f);
+  transform.SetPosition(transform.Position() + offset * 0.25f);
   fCamShakeImpulse = k - engine::Time::DeltaTime() * k * 4;
   if (fCamShakeImpulse < 0.01f) fCamShakeImpulse = 0;
 }

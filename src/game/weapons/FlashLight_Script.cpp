@@ -24,6 +24,7 @@ constexpr float kRayLength = 5;
 // Upward first: positive pitch looks down.
 constexpr float kRayPitches[] = {-20, -10, 0, 10, 20};
 constexpr int kRightMouseButton = 1;
+constexpr const char* kHint = "Press F for Flashlight!";
 
 void PlayClick() {
   if (AudioManager::Instance) AudioManager::Instance->Play_Flashlight_Open();
@@ -84,7 +85,7 @@ engine::Light* FlashLight_Script::Beam() {
 void FlashLight_Script::Grabbed() {
   if (GameCanvas* hud = GameCanvas::Instance.Get()) {
     if (KeyboardAndMouse())
-      hud->StartSequence(hud->ShowHintInTime("Press F for Flashlight!"));
+      hud->StartSequence(hud->ShowHintInTime(kHint));
     else
       hud->Activate_FlashLightButton();
   }
@@ -112,6 +113,7 @@ void FlashLight_Script::StopAudioBlueLight() {
 void FlashLight_Script::Update() {
   if (!isGrabbed || !KeyboardAndMouse() || Inventory_Manager::IsOpen()) return;
   if (engine::Input::GetKeyUp(engine::KeyCode::F)) {
+    if (GameCanvas* hud = GameCanvas::Instance.Get()) hud->DismissHint(kHint);
     isOn = !isOn;
     FlashLight_Decision(isOn);
     // Switching on clicks twice at once, switching off once.

@@ -183,6 +183,22 @@ TEST_F(PhysicsWorldTest, DisabledControllerNeitherBlocksNorMovesAndHeightActsAtO
 
 // ---- Queries ----------------------------------------------------------------------------------
 
+TEST_F(PhysicsWorldTest, ExcludedLayersNeitherStopNorTouchTheCapsule) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* aim = Box("AimBox", {2, 1, 0}, {0.4f, 2, 4});
+  aim->layer = 8;
+  Box("Wall", {5, 1.5f, 0}, {0.2f, 3, 10});
+  CharacterController* cc = Player({0, 0.02f, 0});
+  cc->excludeLayers.value = 1 << 8;
+  auto* log = cc->gameObject.AddComponent<Recorder>();
+  Walk(*cc, {3, 0, 0}, 2.0);
+  EXPECT_NEAR(cc->transform.Position().x, 5 - 0.1f - cc->radius, 0.1f) << "through the box, up to the wall";
+  EXPECT_EQ(std::count(log->hits.begin(), log->hits.end(), "AimBox"), 0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), aim) << "rays still meet it";
+}
+
 TEST_F(PhysicsWorldTest, ScreenCentreRayHitsTheFirstColliderWithinReachOnly) {
   Vector3 eye{0, 1.6f, 0};
   Player({0, 0, 0});  // the ray starts inside the player's own capsule
@@ -484,4 +500,113 @@ TEST(PhysicsContent, BrokenGeometryIsAContentError) {
     ASSERT_EQ(errors.size(), 1u) << c.component;
     EXPECT_NE(errors[0].Message().find(c.expect), std::string::npos) << errors[0].Message();
   }
+}
+
+// ---- Small fast bodies ------------------------------------------------------------------------
+
+// A floor or wall of the kinds the House and the test level are built from: scaled unit boxes
+// (0.2 thick upstairs, 0.3 the ground, 0.2 walls) and a flat mesh plane with no thickness.
+struct Surface {
+  const char* name;
+  Vector3 position;
+  Vector3 scale;    // of a unit box collider; zero for the mesh plane
+  Vector3 towards;  // direction from the body's start to the surface
+  Vector3 face;     // a point of the face the body arrives at
+};
+
+struct SmallBody {
+  const char* name;
+  Vector3 boxSize;  // zero: a sphere of `radius`
+  float radius;
+  float mass;
+};
+
+// How the body arrives: from `distance` away at `speed`, spinning as fast as a body may.
+struct Throw {
+  const char* name;
+  float distance;
+  float speed;
+};
+
+void PrintTo(const Surface& s, std::ostream* os) {
+  *os << s.name;
+}
+void PrintTo(const SmallBody& b, std::ostream* os) {
+  *os << b.name;
+}
+void PrintTo(const Throw& t, std::ostream* os) {
+  *os << t.name;
+}
+
+const Surface kSurfaces[] = {
+    {"UpperFloor", {0, 3.1f, 0}, {9, 0.2f, 17}, {0, -1, 0}, {0, 3.2f, 0}},
+    {"Ground", {0, -0.17f, 0}, {32, 0.3f, 40}, {0, -1, 0}, {0, -0.02f, 0}},
+    {"MeshFloor", {0, 0, 0}, {0, 0, 0}, {0, -1, 0}, {0, 0, 0}},
+    {"Wall", {3, 1.5f, 0}, {0.2f, 3, 10}, {1, 0, 0}, {2.9f, 0, 0}},
+};
+const SmallBody kBodies[] = {
+    {"Plank", {1.5f, 0.22f, 0.06f}, 0, 3},
+    {"Key", {0.12f, 0.02f, 0.05f}, 0, 0.1f},
+    {"Pebble", {0, 0, 0}, 0.03f, 0.05f},
+};
+// Thrown: 1.2 m between two steps, more than any of the bodies or surfaces is thick.
+const Throw kThrows[] = {{"Thrown", 40, 60}, {"Dropped", 0.5f, 0}};
+
+class SmallFastBody : public PhysicsWorldTest,
+                      public ::testing::WithParamInterface<std::tuple<Surface, SmallBody, Throw>> {};
+
+TEST_P(SmallFastBody, StopsAtTheSurfaceInsteadOfPassingThrough) {
+  const auto& [surface, shape, how] = GetParam();
+  GameObject* wall = tw_.World().CreateObject(surface.name);
+  wall->transform.SetPosition(surface.position);
+  if (surface.scale == Vector3(0)) {
+    wall->transform.SetLocalScale({6, 1, 6});
+    wall->AddComponent<MeshCollider>()->shape = "Plane";
+  } else {
+    wall->transform.SetLocalScale(surface.scale);
+    wall->AddComponent<BoxCollider>();
+  }
+  GameObject* body = tw_.World().CreateObject(shape.name);
+  const Vector3 start = surface.face - surface.towards * how.distance;
+  body->transform.SetPosition({surface.towards.x ? start.x : 0.4f, surface.towards.y ? start.y : 3.2f, 0.3f});
+  if (shape.boxSize == Vector3(0))
+    body->AddComponent<SphereCollider>()->radius = shape.radius;
+  else
+    body->AddComponent<BoxCollider>()->size = shape.boxSize;
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->mass = shape.mass;
+  rb->SetVelocity(surface.towards * how.speed);
+  rb->SetAngularVelocity({140, 0, 90});
+  tw_.Step(180);
+
+  // How far past the face the body's centre is (negative: in front of it).
+  const float beyond = glm::dot(body->transform.Position() - surface.face, surface.towards);
+  EXPECT_LT(beyond, 0.05f) << shape.name << " went " << beyond << " m into or through " << surface.name;
+  if (surface.towards.y != 0) {
+    EXPECT_GT(beyond, -0.2f) << "lies on the floor";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, SmallFastBody,
+                         ::testing::Combine(::testing::ValuesIn(kSurfaces), ::testing::ValuesIn(kBodies),
+                                            ::testing::ValuesIn(kThrows)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name + "_" + std::get<2>(info.param).name;
+                         });
+
+TEST_F(PhysicsWorldTest, SpinIsCappedAtTheBodysMaximumAngularVelocity) {
+  GameObject* plank = Box("Plank", {0, 5, 0}, {1.5f, 0.22f, 0.06f});
+  auto* rb = plank->AddComponent<Rigidbody>();
+  rb->mass = 3;
+  rb->useGravity = false;
+  rb->AddTorque({89, -90, 60}, ForceMode::Force);  // a knocked-down plank's kick
+  tw_.Step(3);
+  EXPECT_LE(glm::length(rb->AngularVelocity()), rb->maxAngularVelocity + 1e-3f);
+  EXPECT_GT(glm::length(rb->AngularVelocity()), rb->maxAngularVelocity * 0.99f) << "still turns at the cap";
+  rb->maxAngularVelocity = 50;
+  rb->SetAngularVelocity({0, 40, 0});
+  EXPECT_NEAR(rb->AngularVelocity().y, 40, 1e-3f) << "a higher cap lets it turn faster";
+  rb->SetAngularVelocity({0, 80, 0});
+  EXPECT_NEAR(rb->AngularVelocity().y, 50, 1e-3f);
 }

@@ -7,12 +7,15 @@
 #include "engine/time/Time.h"
 #include "game/ads/Ads_Manager.h"
 #include "game/ads/Tesk_AdIDs.h"
+#include "game/interaction/Hide_Script.h"
 #include "game/interaction/Item_Script.h"
 #include "game/interaction/Note_Script.h"
 #include "game/level/Inventory_Manager.h"
 #include "game/level/LevelFixture.h"
 #include "game/level/PlayerLevelManager.h"
 #include "game/movement/Camera_Look.h"
+#include "game/movement/FirstPerson_Controller.h"
+#include "game/movement/UseButtonMobile.h"
 #include "game/weapons/Base_Ball_Bat_Script.h"
 #include "game/weapons/FlashLight_Script.h"
 #include "game/weapons/Pistol_Script.h"
@@ -271,7 +274,8 @@ TEST_F(UseRay, FindsAnItemWithinThreeUnitsOnTheHitObjectOnly) {
   ASSERT_TRUE(Hero().currentInteractable);
   EXPECT_EQ(Hero().currentInteractable->gameObject.name, "ItemNear");
   EXPECT_TRUE(Shown("UseButton"));
-  EXPECT_GT(engine::LogSink::CountCaptured("Current: ItemNear"), 0);
+  world->Step(30);
+  EXPECT_EQ(engine::LogSink::CountCaptured("Current: ItemNear"), 1) << "logged when it becomes current only";
 
   Only("ItemFar");
   EXPECT_FALSE(Hero().currentInteractable) << "4.1 units away is out of reach";
@@ -309,6 +313,56 @@ TEST_F(UseRay, AnItemOutOfThePlayersRangeIsDropped) {
 }  // namespace
 
 namespace {
+
+// A key on its own, straight ahead of the camera, with a solid box to aim at and a trigger
+// sphere for its reach; the player stands still at the origin.
+struct ReachCase {
+  const char* name;
+  float keyAt;            // metres ahead of the camera
+  float reachFromCamera;  // where the reach sphere's centre is, metres ahead of the camera
+  float reachRadius;
+  bool usable;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Reach : public Canvas, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(Reach, AnItemIsUsableOnlyAimedAtWithinTheRayAndFromInsideItsReach) {
+  const ReachCase& c = GetParam();
+  engine::InstallPhysics(world->Rt());
+  LevelSetup setup = Level("Mobile");
+  setup.extraObjects.push_back(
+      {{"id", "key"},
+       {"name", "key"},
+       {"position", {0, 1.6f, c.keyAt}},
+       {"components", json::array({{{"type", "BoxCollider"}, {"size", {0.3f, 0.12f, 0.3f}}},
+                                   {{"type", "SphereCollider"},
+                                    {"isTrigger", true},
+                                    {"center", {0, 0, c.reachFromCamera - c.keyAt}},
+                                    {"radius", c.reachRadius}},
+                                   {{"type", "Item_Script"}, {"itemType", "Key"}},
+                                   {{"type", "Key_Script"}, {"KeyID", 4}}})}});
+  Launch(setup);
+  Seconds(0.6);
+  Varkhold::Item_Script* key = Object("key")->GetComponent<Varkhold::Item_Script>();
+  EXPECT_EQ(Hero().currentInteractable.Get() == key, c.usable);
+
+  UseButtonMobile::Press();  // a tap on the use button, shown or not
+  world->Step();
+  EXPECT_EQ(Varkhold::Inventory_Manager::Instance->ItemsInInventory.size(), c.usable ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reach,
+    ::testing::Values(ReachCase{"AimedFromInsideTheReach", 2.5f, 0.5f, 1.5f, true},
+                      // The ray crosses the reach sphere 1.5 m ahead, well within its 3 m.
+                      ReachCase{"LookedAtThroughTheReachFromOutside", 3.5f, 2.2f, 0.7f, false},
+                      ReachCase{"InsideTheReachButBeyondTheRay", 3.5f, 1.0f, 2.5f, false},
+                      ReachCase{"AimedFromOutsideTheReach", 2.5f, 2.5f, 0.4f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FlashCase {
   const char* name;
@@ -424,7 +478,26 @@ TEST_F(Keys, DoNothingWithTouchControls) {
 
 namespace {
 
-TEST_F(Keys, EAnswersTheLevelsInstructionAndCompletePanels) {
+// E, Return, Space or a click (the pointer is locked, so anywhere) answer the one button of the
+// level's instruction and complete panels, and nobody walks while one is up.
+class PanelAnswer : public Keys, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void Answer() {
+    const std::string how = GetParam();
+    if (how == "click") {
+      engine::InputFeed::MouseButtonDown(0);
+      world->Step(1);
+      engine::InputFeed::MouseButtonUp(0);
+      world->Step(1);
+    } else {
+      Tap(how == "E"        ? engine::KeyCode::E
+          : how == "Return" ? engine::KeyCode::Return
+                            : engine::KeyCode::Space);
+    }
+  }
+};
+
+TEST_P(PanelAnswer, AnswersTheLevelsPanelsWhichHoldThePlayerStill) {
   LaunchCanvas();
   Varkhold::Item_Script& usable = Usable();
   engine::GameObject* manager = world->World().CreateObject("Levels");
@@ -434,19 +507,100 @@ TEST_F(Keys, EAnswersTheLevelsInstructionAndCompletePanels) {
   levels->CompletePannel->SetActive(false);
   // A second level in the scene, so continuing moves the player instead of reloading.
   levels->levelPositions = {world->World().CreateObject("Start1"), world->World().CreateObject("Start2")};
+  auto* walk = Hero().gameObject.AddComponent<Varkhold::FirstPerson_Controller>();
+  Hero().firstPersonController = walk;
   world->Step(1);
+  EXPECT_FALSE(walk->IsEnabled()) << "no walking under the instruction";
 
   Hero().currentInteractable = &usable;
-  Tap(engine::KeyCode::E);
+  Answer();
   EXPECT_FALSE(levels->InstructionPanel->ActiveSelf());
+  EXPECT_TRUE(walk->IsEnabled());
   EXPECT_EQ(uses, 0) << "answering the panel is not also a use";
 
   levels->LevelComplete();
+  world->Step(1);
+  EXPECT_FALSE(walk->IsEnabled());
   Tap(engine::KeyCode::Tab);
   EXPECT_FALSE(InventoryOpen()) << "the panel holds the keys";
-  Tap(engine::KeyCode::E);
-  EXPECT_FALSE(levels->CompletePannel->ActiveSelf()) << "E continues to the next level";
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(Hud().isPaused);
+  Answer();
+  EXPECT_FALSE(levels->CompletePannel->ActiveSelf()) << "it continues to the next level";
   EXPECT_TRUE(levels->InstructionPanel->ActiveSelf()) << "whose instruction shows";
+  EXPECT_FALSE(walk->IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PanelAnswer, ::testing::Values("E", "Return", "Space", "click"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(Keys, EscapeAndPPauseAndResumeReleasingThePointer) {
+  LaunchCanvas();
+  for (engine::KeyCode key : {engine::KeyCode::Escape, engine::KeyCode::P}) {
+    Tap(key);
+    EXPECT_TRUE(Hud().isPaused);
+    EXPECT_TRUE(Shown("Panel_Pause"));
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Confined)
+        << "so the buttons can be clicked";
+    Hud().Click_Settings();
+    Tap(key);
+    EXPECT_TRUE(Shown("Panel_Pause")) << "back from the settings";
+    EXPECT_FALSE(Shown("Panel_Settings"));
+    Tap(key);
+    EXPECT_FALSE(Hud().isPaused);
+    EXPECT_FALSE(Shown("Panel_Pause"));
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
+  }
+}
+
+// Once play has stopped, the keys do only what the screen's buttons would.
+TEST_F(Keys, DoNothingAfterGameOverWhereNoButtonCouldBePressed) {
+  LaunchCanvas();
+  Varkhold::Item_Script& usable = Usable();
+  Hero().GetDamage(100);
+  Seconds(3.5);
+  ASSERT_TRUE(Shown("Panel_GameOver"));
+  Hero().currentInteractable = &usable;
+  for (engine::KeyCode key :
+       {engine::KeyCode::Tab, engine::KeyCode::Tab, engine::KeyCode::E, engine::KeyCode::Escape}) {
+    Tap(key);
+    Hero().currentInteractable = &usable;
+  }
+  EXPECT_FALSE(InventoryOpen());
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(Shown("Panel_GameUI"));
+  EXPECT_FALSE(CameraLook());
+  EXPECT_FALSE(Hud().isPaused);
+  EXPECT_EQ(uses, 0);
+}
+
+// A hiding place whose camera, tagged as the main one, sees nothing of it.
+TEST_F(Keys, EAloneLeavesAHidingPlaceAndTabDoesNotBringTheHudBack) {
+  LevelSetup setup = Level("PcAndConsole");
+  setup.active["Button_HideOut"] = false;
+  Launch(setup);
+  engine::GameObject* bed = world->World().CreateObject("Bed");
+  engine::GameObject* view = world->World().CreateObject("BedCamera");
+  view->tag = "MainCamera";
+  view->transform.SetPosition({0, -50, 0});
+  auto* hiding = bed->AddComponent<Varkhold::Hide_Script>();
+  hiding->camera = view->AddComponent<engine::Camera>();
+  view->SetActive(false);
+  Seconds(0.5);
+  hiding->Hide();
+  ASSERT_TRUE(Hero().isHiding);
+  Seconds(0.5);
+  Tap(engine::KeyCode::Tab);
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(Shown("Panel_GameUI"));
+  EXPECT_FALSE(InventoryOpen());
+  EXPECT_FALSE(Hud().isPaused);
+  EXPECT_TRUE(Shown("Button_HideOut")) << "the way out is on screen, labelled with its key";
+  Tap(engine::KeyCode::E);
+  EXPECT_FALSE(Hero().isHiding);
+  EXPECT_TRUE(Shown("Panel_GameUI"));
 }
 
 }  // namespace

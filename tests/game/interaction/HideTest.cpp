@@ -61,11 +61,11 @@ TEST_P(HidingPlace, EntersAndLeavesOnceWithinAQuarterSecond) {
   EXPECT_EQ(Shown("Button_HideOut"), GetParam().buttonAfterLeaving);
 }
 
-// Only touch controls show the leave button; other controls leave it as the level has it.
+// The leave button is the way out in both schemes: shown while hiding, hidden after.
 INSTANTIATE_TEST_SUITE_P(Controls, HidingPlace,
                          ::testing::Values(Controls{"Mobile", false, true, false},
-                                           Controls{"PcAndConsole", true, true, true},
-                                           Controls{"PcAndConsole", false, false, false}),
+                                           Controls{"PcAndConsole", true, true, false},
+                                           Controls{"PcAndConsole", false, true, false}),
                          [](const auto& info) {
                            return std::string(info.param.controllerType) +
                                   (info.param.buttonAtStart ? "ButtonShown" : "ButtonHidden");

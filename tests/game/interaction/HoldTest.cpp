@@ -22,10 +22,12 @@ class Hold : public ItemFixture {
     Enter(item);
     return item;
   }
+  // In range, and aimed at as the HUD's use ray would find it.
   void Enter(Varkhold::Item_Script& item) {
     item.transform.SetPosition({0, 1, 1});
     world->Step(2);
-    ASSERT_EQ(Hero().currentInteractable.Get(), &item);
+    ASSERT_TRUE(item.playerInRange);
+    Hero().currentInteractable = &item;
   }
   bool GaugeShown() { return Gauge().gameObject.ActiveSelf(); }
 };

@@ -310,7 +310,8 @@ TEST_F(Dispatch, TheTriggerVolumeTracksThePlayerOnly) {
   item.transform.SetPosition({0, 1, 1});
   world->Step(2);
   EXPECT_TRUE(item.playerInRange);
-  EXPECT_EQ(Hero().currentInteractable.Get(), &item);
+  EXPECT_FALSE(Hero().currentInteractable) << "in range is not yet aimed at";
+  Hero().currentInteractable = &item;
 
   engine::GameObject* crate = world->World().CreateObject("crate");
   crate->transform.SetPosition({0, 1, 1.2f});

@@ -272,7 +272,7 @@ TEST_F(TestLevelPlay, HidingSwapsTheViewAndBothWaysOutBringThePlayerBack) {
     EXPECT_FALSE(Hero().isHiding);
     EXPECT_TRUE(Hero().gameObject.ActiveSelf());
     EXPECT_FALSE(Object(c.camera)->ActiveSelf());
-    EXPECT_EQ(engine::Camera::Main()->gameObject.id, "camera");
+    EXPECT_EQ(engine::Camera::Main()->gameObject.id, "eye") << "the player's own view, under the camera look";
     EXPECT_TRUE(Object("Panel_GameUI")->ActiveSelf());
   }
 }

@@ -41,6 +41,20 @@ TEST(LookMaths, ClampAngleWrapsOnceThenClampsAndTimeSignatureSmooths) {
   EXPECT_NEAR(Camera_Look::TimeSignature(100 / 0.75f), 0.152, 0.001);
 }
 
+// A camera the level designer tilts upward reads back as an angle near 360; it starts the level
+// looking up as placed, not clamped to the lowest look down.
+TEST_F(Look, ACameraTiltedUpwardStartsLookingUp) {
+  LaunchWalker({{"controllerType", "PcAndConsole"}});
+  Object("camera")->transform.SetEulerAngles({-16.7f, 30, 0});
+  look = Object("camera")->AddComponent<Camera_Look>();
+  look->viewTarget = Object("crate");
+  world->Step(3);
+  EXPECT_NEAR(look->v, -16.7f, 1e-3f);
+  EXPECT_NEAR(look->h, 30, 1e-3f);
+  const float pitch = Object("camera")->transform.EulerAngles().x;
+  EXPECT_NEAR(pitch > 180 ? pitch - 360 : pitch, -16.7f, 0.1f);
+}
+
 TEST_F(Look, SensitivityScalesYawAndPitchAndIsReadEveryFrame) {
   LaunchLook();
   const float h0 = look->h, v0 = look->v;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 
 #include "engine/input/Input.h"
@@ -121,6 +122,39 @@ TEST_F(Walker, KeyboardSprintIsHeldWithShiftAndKeysActOnRelease) {
   world->Step();
   EXPECT_FALSE(controller->isCrouching);
   EXPECT_FLOAT_EQ(controller->originalHeight, 2);
+}
+
+// From rest the speed closes a sixth of its distance to the walking speed each frame at 60
+// frames a second (the rate of 10 a second), in units a second, until it is within 0.1; after
+// W is released the player keeps walking while the keyboard axis runs back to rest (a third of
+// a second), then stands.
+TEST_F(Walker, KeyboardWalkSpeedsUpSmoothlyAndStopsWhenTheAxisComesToRest) {
+  LaunchWalker({{"controllerType", "PcAndConsole"}});
+  engine::InstallInput(world->Rt());
+  const engine::Vector3 start = Object("player")->transform.Position();
+  engine::InputFeed::KeyDown(engine::KeyCode::W);
+  float expected = 0;
+  for (int frame = 1; frame <= 30; ++frame) {
+    world->Step();
+    expected = std::abs(4 - expected) > 0.1f ? expected + (4 - expected) / 6 : 4;
+    ASSERT_NEAR(HorizontalSpeed(), expected, 0.01) << "frame " << frame;
+  }
+  EXPECT_NEAR(HorizontalSpeed(), 4, 1e-4);
+  const float walked = Object("player")->transform.Position().z - start.z;
+  EXPECT_GT(walked, 0) << "W walks forward";
+
+  engine::InputFeed::KeyUp(engine::KeyCode::W);
+  const engine::Vector3 released = Object("player")->transform.Position();
+  int moving = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    world->Step();
+    if (HorizontalSpeed() > 0) {
+      EXPECT_NEAR(HorizontalSpeed(), 4, 1e-3) << "frame " << frame;
+      ++moving;
+    }
+  }
+  EXPECT_EQ(moving, 19) << "the axis is back at rest on the 20th frame";
+  EXPECT_NEAR(glm::distance(Object("player")->transform.Position(), released), 4 * 19 / 60.0, 0.01);
 }
 
 class Push : public MovementFixture {

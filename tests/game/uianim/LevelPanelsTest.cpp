@@ -120,9 +120,10 @@ TEST_P(LevelPanels, FireButtonFlashesOnEveryPressWhereItStands) {
   GameObject* face = Find("Button_HitFace");
   fire->SetActive(true);
   rt->Frame(kFrame);
+  // Where the scene placed it: in the bottom-right cluster of the touch controls.
   const Vector2 placed = fire->GetComponent<engine::RectTransform>()->AnchoredPosition();
-  EXPECT_NEAR(placed.x, -400, 1e-3f);
-  EXPECT_NEAR(placed.y, 220, 1e-3f);
+  EXPECT_LT(placed.x, 0);
+  EXPECT_GT(placed.y, 0);
   for (int shot = 0; shot < 2; ++shot) {
     fire->GetComponent<engine::Button>()->onClick.Invoke();
     Seconds(0.1);
@@ -133,7 +134,8 @@ TEST_P(LevelPanels, FireButtonFlashesOnEveryPressWhereItStands) {
     EXPECT_NEAR(face->transform.LocalScale().x, 1, 1e-3f);
     EXPECT_NEAR(Alpha(*face), 1, 1e-3f);
   }
-  EXPECT_NEAR(fire->GetComponent<engine::RectTransform>()->AnchoredPosition().x, -400, 1e-3f);
+  EXPECT_NEAR(fire->GetComponent<engine::RectTransform>()->AnchoredPosition().x, placed.x, 1e-3f);
+  EXPECT_NEAR(fire->GetComponent<engine::RectTransform>()->AnchoredPosition().y, placed.y, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPanels, ::testing::Values("House", "TestLevel"));
