@@ -263,6 +263,7 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
     mesh.fogColor = loc("uFogColor");
     mesh.fogParams = loc("uFogParams");
     mesh.encode = loc("uEncode");
+    mesh.viewport = loc("uViewport");
     glUseProgram(mesh.id);
     glUniform1i(mesh.albedo, 0);
     glUniform1i(mesh.normalMap, 1);
@@ -396,25 +397,40 @@ void GlRenderer::Impl::DrawFrame() {
         break;
       }
 
+  std::vector<DrawItem> casters, opaque, transparent;
+  if (camera)
+    Gather(*camera, camera->ProjectionMatrix() * camera->ViewMatrix(), casters, opaque, transparent);
+  bool particles = false;
+  for (ParticleSystem* ps : ParticleSystem::AllEnabled())
+    particles = particles || (!ps->IsDestroying() && ps->IsActiveAndEnabled() && !ps->Particles().empty());
+  // With nothing to blend, the scene's own shader finishes each pixel and the background is
+  // finished behind it: no high-range target and no full-screen pass over it. Blending must
+  // happen in linear light, so a frame with anything transparent takes the post pass.
+  const bool fold = post && sw == width && sh == height && transparent.empty() && !particles;
+  const bool hdrPass = post && !fold;
+
   const Color bg = RenderSettings::Current().background;
   const Target* scene = &final;
-  if (post) {
+  if (hdrPass) {
     MakeTarget(hdr, sw, sh, floatTargets ? GL_RGBA16F : GL_RGBA8, true);
     scene = &hdr;
   } else if (sw != width || sh != height) {
     MakeTarget(scaled, sw, sh);
     scene = &scaled;
   }
-  const Vector3 clear = post ? Linear(bg) : Vector3(bg.r, bg.g, bg.b);
+  const Vector3 clear = hdrPass ? Linear(bg) : Vector3(bg.r, bg.g, bg.b);
   glBindFramebuffer(GL_FRAMEBUFFER, scene->fbo);
   glViewport(0, 0, scene->width, scene->height);
   glDepthMask(GL_TRUE);
   glClearColor(clear.x, clear.y, clear.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) DrawScene(*camera, quality, post, *scene);
+  const int encode = fold ? 2 : hdrPass ? 0 : 1;
+  if (camera) DrawScene(*camera, quality, encode, *scene, casters, opaque, transparent);
 
-  if (post) {
-    DrawPost(quality);
+  if (fold) {
+    DrawPost(quality, &bg);
+  } else if (hdrPass) {
+    DrawPost(quality, nullptr);
   } else if (scene != &final) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
@@ -463,8 +479,10 @@ void GlRenderer::Impl::Gather(const Camera& camera, const Matrix4& viewProj, std
             [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
-void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& quality, bool post,
-                                 const Target& target) {
+void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& quality, int encode,
+                                 const Target& target, const std::vector<DrawItem>& casters,
+                                 const std::vector<DrawItem>& opaque,
+                                 const std::vector<DrawItem>& transparent) {
   const EnvironmentSettings& env = RenderSettings::Current();
   const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
   const Vector3 cameraPos = camera.transform.Position();
@@ -499,9 +517,6 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     lights.push_back(f);
   }
   stats.lights = static_cast<int>(lights.size());
-
-  std::vector<DrawItem> casters, opaque, transparent;
-  Gather(camera, viewProj, casters, opaque, transparent);
 
   // Shadow maps and cookies: spot lights take projector slots, point lights point slots.
   std::vector<ShadowView> views;
@@ -558,7 +573,9 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     glUniform1i(mesh.fogMode, fogMode);
     glUniform3f(mesh.fogColor, fog.x, fog.y, fog.z);
     glUniform3f(mesh.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-    glUniform1i(mesh.encode, post ? 0 : 1);
+    glUniform1i(mesh.encode, encode);
+    glUniform2f(mesh.viewport, static_cast<float>(target.width), static_cast<float>(target.height));
+    if (encode == 2) SetFinish(mesh.id, quality);
     if (projectors > 0) {
       glUniformMatrix4fv(mesh.projMatrix, projectors, GL_FALSE, &projMatrix[0][0][0]);
       glUniform4fv(mesh.projShadow, projectors, &projShadow[0][0]);
@@ -596,6 +613,11 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         if (kind != run) continue;
         const bool directional = f.light->type == LightType::Directional;
         if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
+        // A batch's box is much tighter than its sphere: a lamp in the next room stays out.
+        if (!directional && item.batch &&
+            glm::distance(Vector3(f.pos), glm::clamp(Vector3(f.pos), item.batch->lo, item.batch->hi)) >=
+                f.range)
+          continue;
         if (f.light->type == LightType::Spot && !InSpotCone(*f.light, item.centre, item.radius)) continue;
         objPos[reach] = f.pos;
         objDir[reach] = f.dir;
@@ -676,7 +698,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     glDepthMask(GL_TRUE);
   }
   glActiveTexture(GL_TEXTURE0);
-  DrawParticles(camera, post);
+  DrawParticles(camera, encode == 0);
   glBindVertexArray(0);
 }
 
@@ -845,15 +867,8 @@ void GlRenderer::Impl::DrawParticles(const Camera& camera, bool linear) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::DrawPost(const RenderQuality& quality) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glUseProgram(postProgram);
-  auto loc = [&](const char* name) { return glGetUniformLocation(postProgram, name); };
-  glUniform1i(loc("uScene"), 0);
+void GlRenderer::Impl::SetFinish(GLuint program, const RenderQuality& quality) {
+  auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
   glUniform1f(loc("uExposure"), 0.8f);
   glUniform1i(loc("uToneMap"), quality.toneMapping ? 1 : 0);
   glUniform1f(loc("uVignette"), quality.vignette ? 0.55f : 0.0f);
@@ -861,12 +876,39 @@ void GlRenderer::Impl::DrawPost(const RenderQuality& quality) {
   glUniform1f(loc("uPulse"), quality.damagePulse ? CameraEffects::DamagePulse() : 0.0f);
   glUniform1f(loc("uAspect"), static_cast<float>(width) / static_cast<float>(std::max(1, height)));
   glUniform1f(loc("uFrame"), static_cast<float>(Time::FrameCount() % 997));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, hdr.color);
+}
+
+void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background) {
+  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(postProgram);
+  SetFinish(postProgram, quality);
+  auto loc = [&](const char* name) { return glGetUniformLocation(postProgram, name); };
+  glUniform1i(loc("uScene"), 0);
+  glUniform1i(loc("uSolid"), background ? 1 : 0);
+  if (background) {
+    // Only where nothing was drawn: at the far plane, where the depth was cleared.
+    const Vector3 c = Linear(*background);
+    glUniform3f(loc("uSolidColor"), c.x, c.y, c.z);
+    glUniform1f(loc("uDepth"), 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glUniform1f(loc("uDepth"), 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr.color);
+  }
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::DrawOverlay() {

@@ -84,7 +84,7 @@ struct MeshProgram {
         lightCount = -1, projectedCount = -1, pointShadowedCount = -1, lightPos = -1, lightDir = -1,
         lightColor = -1, lightCone = -1, projMatrix = -1, projShadow = -1, projParams = -1, pointShadow = -1,
         pointParams = -1, atlasTexel = -1, shadowRadius = -1, fogMode = -1, fogColor = -1, fogParams = -1,
-        encode = -1;
+        encode = -1, viewport = -1;
 };
 
 struct GlRenderer::Impl {
@@ -149,12 +149,18 @@ struct GlRenderer::Impl {
               std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent);
   GLuint Texture(const std::string& name, TextureUse use);
   int CookieTile(const std::string& name);
-  void DrawScene(const Camera& camera, const RenderQuality& quality, bool post, const Target& target);
+  // `encode`: 0 linear for the post pass, 1 display colour, 2 finished as the post pass would.
+  void DrawScene(const Camera& camera, const RenderQuality& quality, int encode, const Target& target,
+                 const std::vector<DrawItem>& casters, const std::vector<DrawItem>& opaque,
+                 const std::vector<DrawItem>& transparent);
   std::vector<ShadowView> DrawShadows(const Camera& camera, const RenderQuality& quality,
                                       const std::vector<FrameLight>& lights,
                                       const std::vector<DrawItem>& casters);
   void DrawParticles(const Camera& camera, bool linear);
-  void DrawPost(const RenderQuality& quality);
+  // The camera's finish: of the high-range scene, or with `background` of that colour behind a
+  // scene that finished itself.
+  void DrawPost(const RenderQuality& quality, const Color* background);
+  void SetFinish(GLuint program, const RenderQuality& quality);
   void DrawOverlay();
 };
 

@@ -105,7 +105,8 @@ uniform float uShadowRadius;          // filter radius in texels
 uniform int uFogMode;                 // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;              // density, start, end
-uniform int uEncode;                  // 1: write display colour (no post pass follows)
+uniform int uEncode;                  // 0: linear (a post pass follows), 1: display colour, 2: finished
+uniform vec2 uViewport;               // the target's size in pixels
 out vec4 oColor;
 
 const vec2 kDisc[12] = vec2[12](
@@ -197,11 +198,6 @@ void AddLight(int i, vec3 l, float att, vec3 n, vec3 ng, vec3 v, float shininess
   specular += radiance * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398);  // (n + 8) / (8 pi)
 }
 
-vec3 Encode(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-}
-
 void main() {
   vec2 uv = vUv;
   vec3 ng = normalize(vNormal);
@@ -258,6 +254,7 @@ void main() {
     c = mix(uFogColor, c, f);
   }
   if (uEncode == 1) c = Encode(c);
+  else if (uEncode == 2) c = Finish(c, gl_FragCoord.xy / uViewport);
   oColor = vec4(c, base.a);
 }
 )";
@@ -323,17 +320,19 @@ void main() {}
 // grain. Drawing the high-range scene texture over the whole target also scales it up from the
 // quality level's render scale.
 const char* kPostVertex = R"(
+uniform float uDepth;  // 0; 1 (the far plane) for a folded frame's background
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
-const char* kPostFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
+// The camera's finish, shared by the post pass and by the mesh shader when the post pass folds
+// into the scene (nothing in the frame blends): exposure, tone map, vignette, the damage pulse,
+// display encoding and grain, for a linear colour at a place `uv` (0..1) on the screen.
+const char* kFinish = R"(
 uniform float uExposure;
 uniform int uToneMap;
 uniform float uVignette;   // 0 none .. 1 strong
@@ -341,7 +340,6 @@ uniform float uGrain;      // amplitude in display levels / 255
 uniform float uPulse;      // 0 .. 1
 uniform float uAspect;
 uniform float uFrame;
-out vec4 oColor;
 
 // A filmic curve (after Narkowicz's fit of ACES, scaled so that it meets white only at
 // infinity): the toe deepens the dark, the shoulder rolls the flashlight's hot spot off instead
@@ -361,10 +359,10 @@ float Hash(vec2 p) {
   return fract((q.x + q.y) * q.z);
 }
 
-void main() {
-  vec3 c = texture(uScene, vUv).rgb * uExposure;
+vec3 Finish(vec3 c, vec2 uv) {
+  c *= uExposure;
   c = uToneMap == 1 ? ToneMap(c) : clamp(c, 0.0, 1.0);
-  vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+  vec2 d = (uv - 0.5) * vec2(uAspect, 1.0);
   float r2 = dot(d, d);
   c *= 1.0 - uVignette * smoothstep(0.08, 0.75, r2);
   if (uPulse > 0.0) {
@@ -377,7 +375,22 @@ void main() {
     float lum = dot(c, vec3(0.299, 0.587, 0.114));
     c = clamp(c + n * uGrain * (1.0 - 0.7 * lum), 0.0, 1.0);
   }
-  oColor = vec4(c, 1.0);
+  return c;
+}
+)";
+
+// With uSolid the pass finishes one colour instead of the scene: the background of a folded
+// frame, drawn at the far plane behind everything.
+const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform int uSolid;
+uniform vec3 uSolidColor;
+out vec4 oColor;
+
+void main() {
+  vec3 c = uSolid == 1 ? uSolidColor : texture(uScene, vUv).rgb;
+  oColor = vec4(Finish(c, vUv), 1.0);
 }
 )";
 
@@ -407,14 +420,15 @@ std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };
   const std::string shadowed = "#define SHADOWED\n", batched = "#define BATCHED\n";
-  return {program("mesh", kMeshVertex, kMeshFragment),
-          {"mesh_shadowed", vs + kMeshVertex, fs + shadowed + kMeshFragment},
-          {"mesh_batched", vs + batched + kMeshVertex, fs + batched + kMeshFragment},
-          {"mesh_batched_shadowed", vs + batched + kMeshVertex, fs + shadowed + batched + kMeshFragment},
+  const std::string mesh = kFinish + std::string(kMeshFragment);
+  return {{"mesh", vs + kMeshVertex, fs + mesh},
+          {"mesh_shadowed", vs + kMeshVertex, fs + shadowed + mesh},
+          {"mesh_batched", vs + batched + kMeshVertex, fs + batched + mesh},
+          {"mesh_batched_shadowed", vs + batched + kMeshVertex, fs + shadowed + batched + mesh},
           program("sprite", kSpriteVertex, kSpriteFragment),
           program("overlay", kOverlayVertex, kOverlayFragment),
           program("depth", kDepthVertex, kDepthFragment),
-          program("post", kPostVertex, kPostFragment)};
+          {"post", vs + kPostVertex, fs + kFinish + kPostFragment}};
 }
 
 }  // namespace engine

@@ -176,6 +176,8 @@ void StaticBatches::Rebuild(StaticBatch& b) {
     }
     for (std::uint32_t i : mesh.indices) indices.push_back(first + i);
   }
+  b.lo = lo;
+  b.hi = hi;
   b.centre = (lo + hi) * 0.5f;
   b.radius = glm::length(hi - lo) * 0.5f;
   b.indexCount = static_cast<GLsizei>(indices.size());

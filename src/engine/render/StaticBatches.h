@@ -39,8 +39,9 @@ struct StaticBatch {
   std::vector<MeshRenderer*> members;
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
-  Vector3 centre{0};  // of the bounding box
-  float radius = 0;   // of the sphere around the bounding box
+  Vector3 lo{0}, hi{0};  // the bounding box
+  Vector3 centre{0};     // of the bounding box
+  float radius = 0;      // of the sphere around the bounding box
   bool dirty = false;
   int cell[3] = {0, 0, 0};
 };
