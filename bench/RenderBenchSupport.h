@@ -60,6 +60,7 @@ inline void ReportFrame(benchmark::State& state, GlRenderer& renderer) {
   const GlRenderer::FrameStats& frame = renderer.LastFrame();
   state.counters["draw_calls"] = frame.drawCalls;
   state.counters["shadow_draw_calls"] = frame.shadowDrawCalls;
+  state.counters["depth_draw_calls"] = frame.depthDrawCalls;
   state.counters["batches"] = frame.batches;
   state.counters["batched_objects"] = frame.batchedObjects;
   state.counters["shadow_maps"] = frame.shadowMaps;

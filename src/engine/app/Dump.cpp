@@ -39,13 +39,10 @@ nlohmann::json DumpWorld(const Runtime& runtime) {
   nlohmann::json statistics = nlohmann::json::object();
   if (const auto* render = runtime.GetSystem<RenderSystem>()) {
     const GlRenderer::FrameStats& frame = render->LastFrame();
-    statistics = {{"drawCalls", frame.drawCalls},
-                  {"shadowDrawCalls", frame.shadowDrawCalls},
-                  {"staticBatches", frame.batches},
-                  {"batchedObjects", frame.batchedObjects},
-                  {"lights", frame.lights},
-                  {"shadowMaps", frame.shadowMaps},
-                  {"overlayTriangles", frame.overlayTriangles}};
+    statistics = {{"drawCalls", frame.drawCalls},           {"shadowDrawCalls", frame.shadowDrawCalls},
+                  {"depthDrawCalls", frame.depthDrawCalls}, {"staticBatches", frame.batches},
+                  {"batchedObjects", frame.batchedObjects}, {"lights", frame.lights},
+                  {"shadowMaps", frame.shadowMaps},         {"overlayTriangles", frame.overlayTriangles}};
   }
   return {{"scene", runtime.scenes.ActiveName()},
           {"sceneIndex", runtime.scenes.ActiveIndex()},

@@ -689,6 +689,33 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   boundNormal = flatNormalTexture;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  // Depth first, so that each pixel is lit once, by the surface that shows: a batch holds near
+  // and far things alike, and sorting whole batches leaves much drawn over. The depths are set
+  // a hair behind, so the lit pass passes its own surfaces with its usual test and draws exactly
+  // what it would have drawn alone.
+  if (!opaque.empty()) {
+    glUseProgram(depthProgram);
+    usedProgram = depthProgram;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    for (const auto& item : opaque) {
+      const Matrix4 mvp = viewProj * item.model;
+      glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
+      if (item.batch) {
+        glBindVertexArray(item.batch->vao);
+        glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+      } else {
+        const GpuMesh& gpu = meshes[item.renderer->mesh];
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+      }
+      ++stats.drawCalls;
+      ++stats.depthDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
   for (const auto& item : opaque) draw(item);
   if (!transparent.empty()) {
     glEnable(GL_BLEND);

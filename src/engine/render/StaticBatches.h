@@ -50,7 +50,7 @@ class StaticBatches {
  public:
   static constexpr int kSettleFrames = 3;
   static constexpr int kMaxSettleFrames = 960;
-  static constexpr float kCellSize = 8;
+  static constexpr float kCellSize = 12;
   static constexpr std::size_t kMaxMembers = 512;
 
   StaticBatches() = default;
