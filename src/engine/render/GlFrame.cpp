@@ -689,17 +689,18 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   boundNormal = flatNormalTexture;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  // Depth first, so that each pixel is lit once, by the surface that shows: a batch holds near
-  // and far things alike, and sorting whole batches leaves much drawn over. The depths are set
-  // a hair behind, so the lit pass passes its own surfaces with its usual test and draws exactly
-  // what it would have drawn alone.
-  if (!opaque.empty()) {
+  // The batches' depth first, so that what they hide is not lit: a batch holds near and far
+  // things alike, and sorting whole batches leaves much drawn over (single objects sort well
+  // enough by themselves). The depths are set a hair behind, so the lit pass passes its own
+  // surfaces with its usual test and draws exactly what it would have drawn alone.
+  if (std::any_of(opaque.begin(), opaque.end(), [](const DrawItem& i) { return i.batch != nullptr; })) {
     glUseProgram(depthProgram);
     usedProgram = depthProgram;
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     for (const auto& item : opaque) {
+      if (!item.batch) continue;
       const Matrix4 mvp = viewProj * item.model;
       glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
       if (item.batch) {

@@ -90,6 +90,11 @@ std::vector<MeshRenderer*> StaticBatches::Update(const std::vector<MeshRenderer*
     StaticBatch& b = *batches_[i];
     if (b.dirty) Rebuild(b);
     if (b.members.empty()) continue;
+    if (b.members.size() == 1) {
+      // Alone, it is drawn as it would be without a batch: nothing to merge.
+      singles.push_back(b.members.front());
+      continue;
+    }
     live_.push_back(&b);
     batchedObjects_ += static_cast<int>(b.members.size());
   }

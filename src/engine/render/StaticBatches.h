@@ -63,7 +63,7 @@ class StaticBatches {
   // Sorts this frame's drawable mesh renderers: those batched are drawn through Batches(), the
   // rest are returned to be drawn one by one. Batches changed since the last frame are rebuilt.
   std::vector<MeshRenderer*> Update(const std::vector<MeshRenderer*>& drawable);
-  // Every batch with at least one member.
+  // Every batch with at least two members (one alone is returned by Update to be drawn singly).
   const std::vector<const StaticBatch*>& Batches() const { return live_; }
   int BatchedObjects() const { return batchedObjects_; }
 
