@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -63,5 +64,31 @@ void BM_ComponentUpdate(benchmark::State& state) {
       objects * 3.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentUpdate)->Unit(benchmark::kMillisecond);
+
+// The floor under BM_ComponentUpdate: the same objects, and only the same virtual calls in a
+// plain loop, with none of the frame's bookkeeping round them.
+void BM_ComponentUpdateFloor(benchmark::State& state) {
+  RuntimeConfig config;
+  config.assetsDir = BenchAssets();
+  config.dataDir = config.assetsDir / "data";
+  config.fixedFrameTime = 1.0 / 60.0;
+  Runtime rt(config);
+  const int objects = 10000;
+  std::vector<Component*> movers, followers;
+  for (int i = 0; i < objects; ++i) {
+    GameObject* go = CreateObject("Object");
+    movers.push_back(go->AddComponent<Mover>());
+    followers.push_back(go->AddComponent<Follower>());
+    go->AddComponent<Pulser>();
+  }
+  rt.Frame(1.0 / 60.0);
+  for (auto _ : state) {
+    for (Component* c : movers) c->Update();
+    for (Component* c : followers) c->LateUpdate();
+  }
+  state.counters["per_component"] = benchmark::Counter(
+      objects * 3.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComponentUpdateFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -311,6 +311,8 @@ class Builder final : public LoadContext, public ValidationReport {
                               (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)")});
         continue;
       }
+      // Whatever a reference names may be moved or changed by the one holding it.
+      world_.MarkReferenced(*it->second.object);
       std::string why = p.bind(*it->second.object, it->second.component);
       if (!why.empty()) errors.push_back({p.file, p.path, why});
     }

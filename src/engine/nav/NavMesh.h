@@ -25,6 +25,8 @@ struct NavSettings {
   float agentSlope = 45.0f;
   float cellSize = 0.2f;
   float cellHeight = 0.1f;
+  // How many agents the crowd holds at once; one more stands still and says so.
+  int maxAgents = 512;
 };
 
 enum class NavPathStatus {

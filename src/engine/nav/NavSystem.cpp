@@ -21,7 +21,8 @@ namespace engine {
 namespace {
 
 NavSystem* active = nullptr;
-constexpr int kMaxAgents = 512;
+// Each agent costs the crowd a few kilobytes up front, whether it comes or not.
+constexpr int kMostAgents = 4096;
 
 struct CrowdDeleter {
   void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
@@ -152,7 +153,7 @@ struct NavSystem::Impl {
   bool StartCrowd() {
     const NavSettings& s = Settings();
     crowd.reset(dtAllocCrowd());
-    if (!crowd || !crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 2), Mesh().mesh.get()))
+    if (!crowd || !crowd->init(s.maxAgents, std::max(2.0f, s.agentRadius * 2), Mesh().mesh.get()))
       return false;
     dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
     oa.velBias = 0.5f;
@@ -164,7 +165,7 @@ struct NavSystem::Impl {
   }
 };
 
-bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string* error) {
+bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string* error, std::string* badKey) {
   if (!section.is_object()) {
     if (error) *error = "\"navigation\" must be an object of numbers";
     return false;
@@ -181,6 +182,18 @@ bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string*
                              {"cellSize", &NavSettings::cellSize, 0.02f, 10},
                              {"cellHeight", &NavSettings::cellHeight, 0.01f, 10}};
   for (auto it = section.begin(); it != section.end(); ++it) {
+    if (badKey) *badKey = it.key();
+    if (it.key() == "maxAgents") {
+      const nlohmann::json& v = it.value();
+      if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > kMostAgents) {
+        if (error)
+          *error = fmt::format("navigation setting \"maxAgents\" must be a whole number from 1 to {}",
+                               kMostAgents);
+        return false;
+      }
+      s.maxAgents = v.get<int>();
+      continue;
+    }
     const Key* key = nullptr;
     for (const Key& k : keys)
       if (it.key() == k.name) key = &k;
@@ -188,6 +201,7 @@ bool ReadNavSettings(const nlohmann::json& section, NavSettings& s, std::string*
       if (error) {
         std::vector<std::string> names;
         for (const Key& k : keys) names.push_back(k.name);
+        names.push_back("maxAgents");
         std::string hint = ClosestName(it.key(), names);
         *error = "unknown navigation setting \"" + it.key() + "\"" +
                  (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)");
@@ -407,8 +421,11 @@ void RegisterNavTypes() {
   TypeRegistry::Global().Add<NavMeshAgent>("NavMeshAgent");
   Content::RegisterSection("navigation", [](const nlohmann::json& section, LoadContext& ctx) {
     NavSettings s;
-    std::string error;
-    if (!ReadNavSettings(section, s, &error)) ctx.Error(error);
+    std::string error, key;
+    if (ReadNavSettings(section, s, &error, &key)) return;
+    if (!section.is_object()) return ctx.Error(error);
+    LoadContext::Segment at(ctx, key);
+    ctx.Error(error);
   });
 }
 

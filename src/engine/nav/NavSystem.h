@@ -62,8 +62,10 @@ class NavSystem final : public System {
   std::unique_ptr<Impl> impl_;
 };
 
-// Reads a "navigation" section over `settings`; false (with `error`) when malformed.
-bool ReadNavSettings(const nlohmann::json& section, NavSettings& settings, std::string* error);
+// Reads a "navigation" section over `settings`; false (with `error`, and the setting at fault in
+// `badKey`) when malformed.
+bool ReadNavSettings(const nlohmann::json& section, NavSettings& settings, std::string* error,
+                     std::string* badKey = nullptr);
 // Registers the agent type and the scene section.
 void RegisterNavTypes();
 void InstallNavigation(Runtime& runtime);

@@ -34,6 +34,7 @@ class CharacterController final : public Collider {
 
   static void Register(TypeBuilder<CharacterController>& t);
   ColliderGeometry Geometry() const override;
+  bool StaticPart() const override { return false; }  // it moves its object
 
   // Moves by `displacement` (world units, not per second). Returns what the capsule touched.
   std::uint8_t Move(const Vector3& displacement);

@@ -63,6 +63,7 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  bool StaticPart() const override { return true; }
 
  private:
   friend class PhysicsWorld;

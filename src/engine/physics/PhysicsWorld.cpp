@@ -92,6 +92,8 @@ struct ObjectRecord {
   bool kinematic = false, gravity = true;
   float mass = 1, drag = 0, angularDrag = 0;
   bool dirty = false;  // taken out of the world, to be rebuilt at the next sync
+  // A static object's record is not polled: the World tells of its moves (GameObject.h).
+  bool watched = false;
 };
 
 // The first surface that the sphere at a fast body's centre meets on its way through a step.
@@ -124,6 +126,13 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<GameObject*, std::unique_ptr<ObjectRecord>> records;
+  // What a step walks, so that its cost follows what can change rather than the whole level:
+  // the records polled at each sync (all but the static ones), those with a body, and the
+  // standalone triggers.
+  std::vector<ObjectRecord*> polled;
+  std::vector<ObjectRecord*> bodies;
+  std::vector<PhysicsSlot*> triggers;
+  World* scene = nullptr;
   std::unordered_map<const Object*, std::unique_ptr<PhysicsSlot>> slots;
   std::vector<PhysicsSlot*> controllers;
   bool anyDirty = false;
@@ -154,7 +163,7 @@ struct PhysicsWorld::Impl {
   // Before each step, so what the collisions of the last one added never gets integrated.
   static void BeforeTick(btDynamicsWorld* world, btScalar) {
     auto* self = static_cast<Impl*>(world->getWorldUserInfo());
-    for (auto& [go, rec] : self->records) LimitSpin(*rec);
+    for (ObjectRecord* rec : self->bodies) LimitSpin(*rec);
   }
 
   ObjectRecord& RecordOf(GameObject& go) {
@@ -162,12 +171,30 @@ struct PhysicsWorld::Impl {
     if (!rec) {
       rec = std::make_unique<ObjectRecord>();
       rec->go = &go;
+      scene = &go.GetWorld();
+      if (go.IsStatic()) {
+        rec->watched = true;
+        scene->WatchMoves(go.transform, World::kMovesPhysics, true);
+      } else {
+        polled.push_back(rec.get());
+      }
     }
     return *rec;
   }
 
   void DropRecordIfEmpty(ObjectRecord& rec) {
-    if (rec.colliders.empty() && !rec.bodySlot) records.erase(rec.go);
+    if (!rec.colliders.empty() || rec.bodySlot) return;
+    Forget(rec);
+    records.erase(rec.go);
+  }
+
+  // Takes the record out of the lists that follow it.
+  void Forget(ObjectRecord& rec) {
+    if (rec.watched)
+      scene->WatchMoves(rec.go->transform, World::kMovesPhysics, false);
+    else
+      std::erase(polled, &rec);
+    std::erase(bodies, &rec);
   }
 
   static btTransform ObjectTransform(const GameObject& go) {
@@ -265,6 +292,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RemoveFromWorld(ObjectRecord& rec) {
+    std::erase_if(triggers, [&](const PhysicsSlot* t) { return t->record == &rec; });
     for (PhysicsSlot* s : rec.colliders)
       if (s->object) {
         world.removeCollisionObject(s->object.get());
@@ -325,6 +353,10 @@ struct PhysicsWorld::Impl {
         obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       }
       world.addCollisionObject(obj.get(), group, mask);
+      if (s->collider->isTrigger) triggers.push_back(s);
+      // The library refreshes the bounds of every awake object at every step; these move only
+      // when their object does, and the sync refreshes them then.
+      if (s->kind != ColliderShape::Controller) obj->setActivationState(ISLAND_SLEEPING);
       s->object = std::move(obj);
     }
 
@@ -390,7 +422,7 @@ struct PhysicsWorld::Impl {
   // Scales down the torque gathered for the coming step so that it cannot spin a body past its
   // limit within the step (LimitSpin cuts the spin only before each step).
   void LimitTorques(btScalar dt) {
-    for (auto& [go, rec] : records) {
+    for (ObjectRecord* rec : bodies) {
       if (!rec->rigid || rec->kinematic) continue;
       btRigidBody& rb = *rec->rigid;
       const btScalar limit = rec->bodySlot->body->maxAngularVelocity;
@@ -412,10 +444,10 @@ struct PhysicsWorld::Impl {
 
   void NoteStepStarts() {
     stepStarts.clear();
-    for (auto& [go, rec] : records)
+    for (ObjectRecord* rec : bodies)
       if (rec->rigid && !rec->kinematic && rec->rigid->isActive() &&
           rec->rigid->getCcdSweptSphereRadius() > 0)
-        stepStarts.emplace_back(rec.get(), rec->rigid->getWorldTransform().getOrigin());
+        stepStarts.emplace_back(rec, rec->rigid->getWorldTransform().getOrigin());
   }
 
   // Contacts are only found where bodies end a step, so a small fast body can pass a floor or a
@@ -501,7 +533,21 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncAll() {
-    for (auto& [go, rec] : records) SyncRecord(*rec);
+    if (scene)
+      for (Transform* moved : scene->TakeMoved(World::kMovesPhysics)) {
+        auto it = records.find(&moved->gameObject);
+        if (it == records.end()) continue;
+        ObjectRecord& rec = *it->second;
+        if (!rec.go->IsStatic()) {
+          // It may change from now on: poll it like any other.
+          scene->WatchMoves(rec.go->transform, World::kMovesPhysics, false);
+          rec.watched = false;
+          polled.push_back(&rec);
+          continue;
+        }
+        SyncRecord(rec);
+      }
+    for (ObjectRecord* rec : polled) SyncRecord(*rec);
   }
 
   // The collider a library object (and compound child) stands for.
@@ -595,7 +641,10 @@ PhysicsWorld::~PhysicsWorld() {
       }
     }
   }
-  for (auto& [go, rec] : impl_->records) impl_->RemoveFromWorld(*rec);
+  for (auto& [go, rec] : impl_->records) {
+    impl_->RemoveFromWorld(*rec);
+    if (rec->watched) impl_->scene->WatchMoves(go->transform, World::kMovesPhysics, false);
+  }
   impl_->records.clear();
   impl_->slots.clear();
   if (active == this) active = nullptr;
@@ -653,6 +702,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
   slot->record = &rec;
   body.slot_ = slot.get();
   rec.bodySlot = slot.get();
+  impl_->bodies.push_back(&rec);
   impl_->slots[&body] = std::move(slot);
   impl_->Rebuild(rec);
 }
@@ -663,6 +713,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   ObjectRecord& rec = *slot->record;
   impl_->RemoveFromWorld(rec);
   rec.bodySlot = nullptr;
+  std::erase(impl_->bodies, &rec);
   body.slot_ = nullptr;
   impl_->slots.erase(&body);
   if (rec.colliders.empty()) {
@@ -696,7 +747,8 @@ void PhysicsWorld::Step(float dt) {
   impl_->NoteStepStarts();
   impl_->world.stepSimulation(dt, 1, dt);
   impl_->StopBodiesAtSurfacesTheyCrossed();
-  for (auto& [go, rec] : impl_->records) {
+  for (ObjectRecord* rec : impl_->bodies) {
+    GameObject* go = rec->go;
     if (!rec->rigid || rec->kinematic || !rec->rigid->isActive()) continue;
     Impl::LimitSpin(*rec);
     const btTransform& t = rec->rigid->getWorldTransform();
@@ -748,22 +800,20 @@ struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::Impl::ReportTriggers() {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
-  for (auto& [go, rec] : records)
-    for (PhysicsSlot* t : rec->colliders) {
-      if (!t->object || !t->collider->isTrigger) continue;
-      TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
-      world.contactTest(t->object.get(), cb);
-      for (auto [obj, index] : cb.found) {
-        Collider* other = ColliderOf(obj, index);
-        PhysicsSlot* os = other ? SlotOf(other) : nullptr;
-        if (!os || os == t) continue;
-        // A pair of things that never move never reports.
-        if (!Movable(*t) && !Movable(*os)) continue;
-        auto key = std::make_pair(t->id, os->id);
-        if (now.count(key)) continue;
-        now[key] = Pair{Ref<Collider>(t->collider), Ref<Collider>(other)};
-      }
+  for (PhysicsSlot* t : triggers) {
+    TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
+    world.contactTest(t->object.get(), cb);
+    for (auto [obj, index] : cb.found) {
+      Collider* other = ColliderOf(obj, index);
+      PhysicsSlot* os = other ? SlotOf(other) : nullptr;
+      if (!os || os == t) continue;
+      // A pair of things that never move never reports.
+      if (!Movable(*t) && !Movable(*os)) continue;
+      auto key = std::make_pair(t->id, os->id);
+      if (now.count(key)) continue;
+      now[key] = Pair{Ref<Collider>(t->collider), Ref<Collider>(other)};
     }
+  }
   std::vector<std::pair<Pair, bool>> events;  // true: entry
   for (auto& [key, pair] : now)
     if (!pairs.count(key)) events.push_back({pair, true});

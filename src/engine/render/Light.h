@@ -41,6 +41,7 @@ class Light final : public Component {
   ~Light() override;
   void OnEnable() override;
   void OnDisable() override;
+  bool StaticPart() const override { return true; }
 
   // Every enabled light on an active object.
   static const std::vector<Light*>& AllEnabled();

@@ -28,6 +28,7 @@ class Renderer : public Component {
   void OnDisable() override;
 
   Material& material();
+  bool StaticPart() const override { return true; }
   // Every enabled renderer on an active object.
   static const std::vector<Renderer*>& AllEnabled();
 };

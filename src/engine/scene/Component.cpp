@@ -12,6 +12,29 @@ GameObject*& ConstructingOwner() {
   thread_local GameObject* owner = nullptr;
   return owner;
 }
+
+std::uint64_t NextComponentSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+ComponentTypeId NewComponentTypeId() {
+  static ComponentTypeId next = 0;
+  return ++next;
+}
+
+bool IsA(ComponentTypeId concrete, ComponentTypeId wanted, const Component& sample,
+         bool (*probe)(const Component&)) {
+  // [wanted][concrete]: 0 not worked out yet, 1 no, 2 yes. Types never change, so neither does
+  // an answer.
+  static std::vector<std::vector<std::uint8_t>> known;
+  if (known.size() <= wanted) known.resize(wanted + 1);
+  auto& row = known[wanted];
+  if (row.size() <= concrete) row.resize(concrete + 1, 0);
+  std::uint8_t& answer = row[concrete];
+  if (answer == 0) answer = probe(sample) ? 2 : 1;
+  return answer == 2;
+}
 }  // namespace detail
 
 static GameObject& BoundOwner() {
@@ -32,7 +55,9 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && !IsDestroying() && gameObject.ActiveInHierarchy();
 }
 
-const std::string& Component::name() const { return gameObject.name; }
+const std::string& Component::name() const {
+  return gameObject.name;
+}
 
 bool Component::CompareTag(std::string_view tag) const { return gameObject.tag == tag; }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -31,6 +32,10 @@ struct ControllerColliderHit;
 struct TypeInfo;
 
 using SequenceHandle = std::uint64_t;
+
+// A small number for each concrete component type, handed out the first time the type is used.
+// The World keeps its components in one list per number, so finding every T walks only Ts.
+using ComponentTypeId = std::uint32_t;
 
 // Which per-frame hooks a component type declares.
 enum HookFlags : std::uint8_t {
@@ -94,6 +99,12 @@ class Component : public Object {
   bool IsInvoking(std::string_view operation) const;
   bool IsInvoking() const;
 
+  // Whether an object carrying this component may still be static (GameObject.h): true for parts
+  // that only show or shape their object (renderers, colliders, lights), never for behaviour.
+  virtual bool StaticPart() const { return false; }
+
+  // The concrete type's number (ComponentTypeIdOf<T>()).
+  ComponentTypeId TypeId() const { return typeId_; }
   // The registered type of this component, or nullptr for an unregistered type.
   const TypeInfo* Type() const { return type_; }
   // The registered type name, or "Component".
@@ -113,9 +124,49 @@ class Component : public Object {
   bool started_ = false;
   bool queuedForStart_ = false;
   std::uint8_t hooks_ = 0;
+  bool objectActive_ = false;  // the object's activeInHierarchy, kept here for the per-frame loops
+  ComponentTypeId typeId_ = 0;
+  std::uint64_t serial_ = 0;  // made-in order, for finders that answer in creation order
   const TypeInfo* type_ = nullptr;
   std::vector<SequenceHandle> sequences_;
 };
+
+namespace detail {
+ComponentTypeId NewComponentTypeId();
+std::uint64_t NextComponentSerial();
+}  // namespace detail
+
+template <class T>
+ComponentTypeId ComponentTypeIdOf() {
+  static const ComponentTypeId id = detail::NewComponentTypeId();
+  return id;
+}
+
+namespace detail {
+// Whether components of the concrete type `concrete` are also of the type numbered `wanted`:
+// worked out once per pair of types with `probe` on one such component, then remembered.
+bool IsA(ComponentTypeId concrete, ComponentTypeId wanted, const Component& sample,
+         bool (*probe)(const Component&));
+}  // namespace detail
+
+// Whether `c` is a T (T itself or a type derived from it), without a dynamic_cast after the first
+// time a pair of types meets.
+template <class T>
+bool IsA(const Component& c) {
+  static_assert(std::is_base_of_v<Component, T>, "components are only ever Component types");
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    const ComponentTypeId wanted = ComponentTypeIdOf<T>();
+    if (c.TypeId() == wanted) return true;
+    if constexpr (std::is_final_v<T>) {
+      return false;
+    } else {
+      return detail::IsA(c.TypeId(), wanted, c,
+                         [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
+    }
+  }
+}
 
 }  // namespace engine
 

@@ -5,6 +5,12 @@
 // - SetActive(false) deactivates the object and its children: their components get OnDisable,
 //   their sequences stop. activeInHierarchy follows the parents.
 // - Destroy (World::Destroy / engine::Destroy) takes effect at the end of the frame.
+// - A static object is expected to stay where it is, and its renderers, colliders and lights keep
+//   their fields as they were built, so engine systems need not poll it every frame: physics
+//   hears of its moves instead of checking its colliders. Scene content is static by the rule in
+//   World::Commit; code marks the objects it builds with World::MarkStatic. Moving a static
+//   object, switching it on or off or adding a behaviour to it is still seen (a behaviour ends
+//   its being static); editing its colliders' sizes or trigger flags is not.
 #pragma once
 
 #include <memory>
@@ -39,6 +45,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view other) const { return tag == other; }
   // Survives scene loads (a root object; a child is promoted to a root).
   bool IsPersistent() const { return persistent_; }
+  // Never moves (see above).
+  bool IsStatic() const { return static_; }
   // Slash-separated names from the root ("House/Door/Hinge").
   std::string Path() const;
   World& GetWorld() const { return world_; }
@@ -62,12 +70,16 @@ class GameObject final : public Object {
 
  private:
   friend class World;
-  Component* Attach(std::unique_ptr<Component> component, std::uint8_t hooks, const TypeInfo* type);
+  Component* Attach(std::unique_ptr<Component> component, std::uint8_t hooks, const TypeInfo* type,
+                    ComponentTypeId typeId);
   World& world_;
+  std::uint64_t order_ = 0;  // place among the live objects, for finders that answer in that order
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool persistent_ = false;
   bool live_ = false;  // false while content is still being built
+  bool static_ = false;
+  bool referenced_ = false;  // content refers to it: something may move or change it
   std::vector<std::unique_ptr<Component>> owned_;
   std::vector<Component*> componentView_;
 };
@@ -80,10 +92,8 @@ template <class T>
 constexpr std::uint8_t HooksOf() {
   std::uint8_t hooks = 0;
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-    hooks |= kHookLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-    hooks |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kHookFixedUpdate;
   return hooks;
 }
 
@@ -106,14 +116,14 @@ T* GameObject::AddComponent() {
   }
   slot = previous;
   T* raw = made.get();
-  Attach(std::move(made), detail::HooksOf<T>(), detail::FindTypeInfo(typeid(T)));
+  Attach(std::move(made), detail::HooksOf<T>(), detail::FindTypeInfo(typeid(T)), ComponentTypeIdOf<T>());
   return raw;
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
   for (Component* c : componentView_)
-    if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) return t;
+    if (!c->IsDestroying() && IsA<T>(*c)) return static_cast<T*>(c);
   return nullptr;
 }
 
@@ -121,7 +131,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (Component* c : componentView_)
-    if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) out.push_back(t);
+    if (!c->IsDestroying() && IsA<T>(*c)) out.push_back(static_cast<T*>(c));
   return out;
 }
 

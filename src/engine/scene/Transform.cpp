@@ -1,7 +1,6 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -17,10 +16,33 @@ Transform::Transform(GameObject& owner) : Component(owner, *this) {}
 
 void Transform::Touch() {
   ownVersion_ = ++versionCounter;
+  dirty_ = true;
+  inverseDirty_ = true;
+  if (watchers_ & ~queued_) gameObject.GetWorld().QueueMoved(*this);
   for (Transform* child : children_) child->Touch();
 }
 
-unsigned long long Transform::Version() const { return ownVersion_; }
+unsigned long long Transform::Version() const {
+  return ownVersion_;
+}
+
+void Transform::Resolve() const {
+  if (!dirty_) return;
+  // The same products, in the same order, as working each value out through the parents.
+  const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(Matrix4(1.0f), localScale_);
+  if (parent_) {
+    parent_->Resolve();
+    world_ = parent_->world_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    lossyScale_ = parent_->lossyScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+  }
+  dirty_ = false;
+}
 
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
@@ -28,15 +50,23 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 }
 
 Matrix4 Transform::LocalToWorld() const {
-  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(Matrix4(1.0f), localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
+  Resolve();
+  return world_;
 }
 
-Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Matrix4 Transform::WorldToLocal() const {
+  Resolve();
+  if (inverseDirty_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseDirty_ = false;
+  }
+  return worldInverse_;
+}
 
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  parent_->Resolve();
+  return Vector3(parent_->world_ * Vector4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -45,11 +75,13 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 Quaternion Transform::Rotation() const {
-  return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+  Resolve();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
   Touch();
 }
 
@@ -59,11 +91,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::LossyScale() const {
-  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+  Resolve();
+  return lossyScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(LocalToWorld() * Vector4(local, 1.0f));
+  Resolve();
+  return Vector3(world_ * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
@@ -113,6 +147,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
   }
   Touch();
+  gameObject.GetWorld().OnReparented(gameObject);
   gameObject.GetWorld().SetActive(gameObject, gameObject.ActiveSelf());
 }
 

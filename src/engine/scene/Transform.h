@@ -1,7 +1,10 @@
 // Transform: an object's placement and its place in the hierarchy.
 //
-// Local values are stored; world values are derived through the parents. Parents own their
-// children: destroying a parent destroys the children, deactivating it deactivates them.
+// Local values are stored; world values are derived through the parents and kept until this
+// transform or a parent changes, so reading them again costs nothing. Parents own their children:
+// destroying a parent destroys the children, deactivating it deactivates them.
+// Engine systems that follow objects (physics) watch transforms through
+// the World (World::WatchMoves) and hear which moved instead of polling them all.
 #pragma once
 
 #include <string_view>
@@ -78,12 +81,23 @@ class Transform final : public Component {
  private:
   friend class World;
   void Touch();
+  // Brings the world values up to date (parents first).
+  void Resolve() const;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned long long ownVersion_ = 0;
+  // The world values, valid while not dirty (a dirty transform's children are dirty too).
+  mutable Matrix4 world_{1};
+  mutable Matrix4 worldInverse_{1};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Vector3 lossyScale_{1, 1, 1};
+  mutable bool dirty_ = true;
+  mutable bool inverseDirty_ = true;
+  std::uint8_t watchers_ = 0;  // World::MoveWatch channels told of moves
+  std::uint8_t queued_ = 0;    // channels it already waits in
 };
 
 }  // namespace engine

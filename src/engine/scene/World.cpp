@@ -10,16 +10,37 @@ namespace engine {
 
 World::World(Scheduler& scheduler) : scheduler_(scheduler) {}
 
-World::~World() { Clear(); }
+World::~World() {
+  Clear();
+}
 
 GameObject* World::CreateObject(std::string name) {
   auto made = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = made.get();
   raw->live_ = true;
-  raw->activeInHierarchy_ = true;
+  SetInHierarchy(*raw, true);
   objects_.push_back(std::move(made));
-  view_.push_back(raw);
+  Join(*raw);
   return raw;
+}
+
+void World::SetInHierarchy(GameObject& go, bool active) {
+  go.activeInHierarchy_ = active;
+  for (Component* c : go.componentView_) c->objectActive_ = active;
+}
+
+void World::Join(GameObject& go) {
+  go.order_ = ++nextOrder_;
+  view_.push_back(&go);
+  for (Component* c : go.componentView_) Track(*c);
+}
+
+void World::Track(Component& c) {
+  if (byType_.size() <= c.typeId_) byType_.resize(c.typeId_ + 1);
+  byType_[c.typeId_].push_back(&c);
+  if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
+  if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);
+  if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
 }
 
 GameObject* World::CreateStaged(std::string name) {
@@ -37,9 +58,9 @@ void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 void World::OnComponentAttached(Component& c) {
   GameObject& owner = c.gameObject;
   if (!owner.live_) return;
-  if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
-  if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);
-  if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
+  Track(c);
+  // A behaviour added to a static object may move it or change its parts.
+  if (owner.static_ && !c.StaticPart()) LoseStatic(owner);
   if (!owner.activeInHierarchy_) return;
   AwakeComponent(c);
   if (c.enabled_ && owner.activeInHierarchy_ && !c.destroying_) EnableComponent(c);
@@ -57,14 +78,21 @@ void World::Commit(const std::vector<GameObject*>& roots) {
     auto it = taken.find(go);
     if (it == taken.end()) continue;
     objects_.push_back(std::move(it->second));
-    view_.push_back(go);
     go->live_ = true;
-    go->activeInHierarchy_ = false;
-    for (Component* c : go->componentView_) {
-      if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
-      if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
-      if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
-    }
+    SetInHierarchy(*go, false);
+    Join(*go);
+  }
+  // Parents come before their children in `tree`, so a child sees its parent's answer. A
+  // behaviour's reach covers the children; a reference's covers only the object it names (its
+  // holder may move it, and the children's moves are heard like any other).
+  std::unordered_set<const GameObject*> plain;
+  for (GameObject* go : tree) {
+    const Transform* parent = go->transform.Parent();
+    bool quiet = !parent || plain.count(&parent->gameObject) || parent->gameObject.static_;
+    for (const Component* c : go->componentView_)
+      if (c != &go->transform && !c->StaticPart()) quiet = false;
+    if (quiet) plain.insert(go);
+    go->static_ = quiet && !go->referenced_;
   }
   for (GameObject* root : roots) {
     Transform* parent = root->transform.Parent();
@@ -105,7 +133,7 @@ void World::DisableComponent(Component& c) {
 
 void World::Activate(GameObject& go, bool parentActive) {
   if (!go.activeSelf_ || !parentActive || go.activeInHierarchy_ || go.destroying_) return;
-  go.activeInHierarchy_ = true;
+  SetInHierarchy(go, true);
   std::vector<Component*> components = go.componentView_;
   for (Component* c : components) {
     if (!go.activeInHierarchy_) return;  // a hook deactivated the object again
@@ -119,7 +147,7 @@ void World::Activate(GameObject& go, bool parentActive) {
 
 void World::Deactivate(GameObject& go) {
   if (!go.activeInHierarchy_) return;
-  go.activeInHierarchy_ = false;
+  SetInHierarchy(go, false);
   std::vector<Component*> components = go.componentView_;
   for (Component* c : components) {
     scheduler_.StopAll(*c);
@@ -136,7 +164,7 @@ void World::SetActive(GameObject& go, bool active) {
   bool nowActive = active && parentActive;
   if (!go.live_) {
     // Staged content: only the flags, hooks run at commit.
-    go.activeInHierarchy_ = false;
+    SetInHierarchy(go, false);
     return;
   }
   if (nowActive && !go.activeInHierarchy_)
@@ -197,6 +225,66 @@ void World::Destroy(Component* component, float delaySeconds) {
   doomedComponents_.push_back(component);
 }
 
+void World::MarkStatic(GameObject& object) {
+  ENGINE_ASSERT(object.componentView_.size() == 1,
+                "MarkStatic an object before adding its components, so the systems that take them in see it as static");
+  for (const Component* c : object.componentView_)
+    if (c != &object.transform && !c->StaticPart()) return;
+  object.static_ = true;
+  if (object.transform.watchers_) QueueMoved(object.transform);
+}
+
+void World::LoseStatic(GameObject& go) {
+  std::vector<GameObject*> tree;
+  CollectTree(go, tree);
+  for (GameObject* o : tree) {
+    if (!o->static_) continue;
+    o->static_ = false;
+    // Whoever follows it hears, as of a move, that it may change from now on.
+    if (o->transform.watchers_) {
+      o->transform.queued_ = 0;
+      QueueMoved(o->transform);
+    }
+  }
+}
+
+void World::OnReparented(GameObject& go) {
+  const Transform* parent = go.transform.Parent();
+  if (go.static_ && parent && !parent->gameObject.static_) LoseStatic(go);
+}
+
+namespace {
+int ChannelIndex(World::MoveChannel channel) {
+  return channel == World::kMovesPhysics ? 0 : 1;
+}
+}  // namespace
+
+void World::WatchMoves(Transform& t, MoveChannel channel, bool watch) {
+  if (watch) {
+    t.watchers_ |= channel;
+    return;
+  }
+  t.watchers_ &= static_cast<std::uint8_t>(~channel);
+  if (t.queued_ & channel) {
+    t.queued_ &= static_cast<std::uint8_t>(~channel);
+    std::erase(moved_[ChannelIndex(channel)], &t);
+  }
+}
+
+void World::QueueMoved(Transform& t) {
+  const std::uint8_t waiting = t.watchers_ & static_cast<std::uint8_t>(~t.queued_);
+  for (MoveChannel channel : {kMovesPhysics, kMovesRender})
+    if (waiting & channel) moved_[ChannelIndex(channel)].push_back(&t);
+  t.queued_ |= waiting;
+}
+
+std::vector<Transform*> World::TakeMoved(MoveChannel channel) {
+  std::vector<Transform*> taken;
+  taken.swap(moved_[ChannelIndex(channel)]);
+  for (Transform* t : taken) t->queued_ &= static_cast<std::uint8_t>(~channel);
+  return taken;
+}
+
 void World::MarkPersistent(GameObject& object) {
   GameObject* root = &object;
   if (object.transform.Parent()) {
@@ -212,7 +300,7 @@ void World::TearDown(const std::vector<GameObject*>& objects, bool runHooks) {
       if (!go->activeInHierarchy_) continue;
       for (Component* c : go->componentView_)
         if (c->awoken_ && c->enabled_) DisableComponent(*c);
-      go->activeInHierarchy_ = false;
+      SetInHierarchy(*go, false);
     }
     for (GameObject* go : objects)
       for (Component* c : go->componentView_)
@@ -252,9 +340,19 @@ void World::ProcessDestroyed() {
     std::erase_if(lateUpdaters_, doomed);
     std::erase_if(fixedUpdaters_, doomed);
     std::erase_if(pendingStart_, doomed);
+    std::vector<ComponentTypeId> types;
+    auto noteType = [&](const Component* c) {
+      if (std::find(types.begin(), types.end(), c->typeId_) == types.end()) types.push_back(c->typeId_);
+    };
+    for (Component* c : components) noteType(c);
+    for (GameObject* go : tree)
+      for (Component* c : go->componentView_) noteType(c);
+    for (ComponentTypeId type : types)
+      if (type < byType_.size()) std::erase_if(byType_[type], doomed);
     for (GameObject* root : roots)
       if (Transform* parent = root->transform.Parent(); parent && !parent->gameObject.destroying_)
         root->transform.SetParent(nullptr, false);
+    for (auto& moved : moved_) std::erase_if(moved, [](Transform* t) { return t->gameObject.destroying_; });
 
     for (Component* c : components) {
       GameObject& go = c->gameObject;
@@ -287,7 +385,8 @@ void World::RunPhase(std::vector<Component*>& list, Fn&& call) {
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c->destroying_ || !c->enabled_ || !c->started_ || !c->gameObject.activeInHierarchy_) continue;
+    // Every flag read here lives in the component itself: the loop touches no other memory.
+    if (c->destroying_ || !c->enabled_ || !c->started_ || !c->objectActive_) continue;
     call(c);
   }
 }
@@ -306,9 +405,15 @@ void World::RunStarts() {
   }
 }
 
-void World::RunFixedUpdates() { RunPhase(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); }); }
-void World::RunUpdates() { RunPhase(updaters_, [](Component* c) { c->Update(); }); }
-void World::RunLateUpdates() { RunPhase(lateUpdaters_, [](Component* c) { c->LateUpdate(); }); }
+void World::RunFixedUpdates() {
+  RunPhase(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
+}
+void World::RunUpdates() {
+  RunPhase(updaters_, [](Component* c) { c->Update(); });
+}
+void World::RunLateUpdates() {
+  RunPhase(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
+}
 
 void World::BroadcastFocus(bool hasFocus) {
   for (GameObject* go : std::vector<GameObject*>(view_)) {

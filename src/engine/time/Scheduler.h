@@ -9,6 +9,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <queue>
 #include <string>
@@ -76,7 +77,26 @@ class Scheduler {
     std::uint32_t token;
     bool operator>(const Timed& o) const { return due != o.due ? due > o.due : order > o.order; }
   };
-  using TimedQueue = std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>>;
+  // Waits come due in time order. Most arrive in that order already (many sequences waiting
+  // the same time, one after another), so those queue up in a plain line and only the rest pay
+  // for the heap; the earliest of the two fronts is next.
+  class TimedQueue {
+   public:
+    bool empty() const { return line_.empty() && heap_.empty(); }
+    const Timed& top() const { return FromLine() ? line_.front() : heap_.top(); }
+    void pop() { FromLine() ? line_.pop_front() : heap_.pop(); }
+    void push(const Timed& t) {
+      if (line_.empty() || !(line_.back() > t))
+        line_.push_back(t);
+      else
+        heap_.push(t);
+    }
+
+   private:
+    bool FromLine() const { return !line_.empty() && (heap_.empty() || heap_.top() > line_.front()); }
+    std::deque<Timed> line_;
+    std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> heap_;
+  };
   struct Waiting {
     std::uint32_t index;
     std::uint32_t token;

@@ -121,6 +121,42 @@ TEST_F(NavTest, SceneLoadBakesWithTheSceneSettingsAndRejectsUnknownOnes) {
       << errors[0].Message();
 }
 
+TEST_F(NavTest, TheCrowdHoldsAsManyAgentsAsTheSceneAllows) {
+  tw_.WriteScene("A", R"({"name": "A", "navigation": {"maxAgents": 2},
+    "objects": [{"name": "Floor", "position": [0, -0.5, 0],
+                 "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+  tw_.Load(0);
+  LogSink::StartCapture();
+  NavMeshAgent* first = Agent({-2, 0, 0});
+  NavMeshAgent* second = Agent({0, 0, 0});
+  NavMeshAgent* third = Agent({2, 0, 0});
+  EXPECT_TRUE(nav_->OnMesh(*first));
+  EXPECT_TRUE(nav_->OnMesh(*second));
+  EXPECT_FALSE(nav_->OnMesh(*third));
+  EXPECT_EQ(LogSink::CountCaptured(
+                "NavMeshAgent on \"Demon\" cannot join the crowd (too many agents); it stands still"),
+            1);
+  LogSink::StopCapture();
+
+  // Room again once one leaves.
+  Destroy(&first->gameObject);
+  tw_.Step();
+  EXPECT_TRUE(nav_->OnMesh(*Agent({-2, 0, 0})));
+}
+
+TEST_F(NavTest, ABadCrowdSizeIsAContentErrorAtItsPath) {
+  const char* bad[] = {"0", "-3", "2.5", "\"many\"", "100000", "null"};
+  for (const char* value : bad) {
+    SCOPED_TRACE(value);
+    tw_.WriteScene("B", std::string(R"({"name": "B", "navigation": {"agentRadius": 0.3, "maxAgents": )") +
+                            value + R"(}, "objects": []})");
+    auto errors = ValidateFiles(*tw_.Rt().content, {(tw_.Assets().Path() / "scenes/B.json").string()});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "/navigation/maxAgents");
+    EXPECT_EQ(errors[0].reason, "navigation setting \"maxAgents\" must be a whole number from 1 to 4096");
+  }
+}
+
 // ---- Agents that stop, arrive, slow down and are carried -------------------------------------
 
 TEST_F(NavTest, StoppedMidWalkStandsAtOnceAndAnotherAgentWalksRoundIt) {

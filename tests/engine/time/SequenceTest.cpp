@@ -97,6 +97,23 @@ TEST_F(SequenceTest, ASequenceThatStartsManyOthersKeepsRunning) {
   EXPECT_EQ(w->gameDone, 101);
 }
 
+// Waits started out of time order, ties among them and waits that end in the same frame:
+// they resume by when they end, ties in the order they were started.
+TEST_F(SequenceTest, WaitsResumeInTheOrderTheyEndWhateverOrderTheyStartedIn) {
+  std::vector<int> resumed;
+  auto wait = [&resumed](float seconds, int label) -> Task {
+    co_await Wait(seconds);
+    resumed.push_back(label);
+  };
+  Waiter* w = Make();
+  const float starts[] = {0.30f, 0.12f, 0.11f, 0.30f, 0.20f, 0.11f, 0.50f, 0.12f};
+  for (int i = 0; i < 8; ++i) w->StartSequence(wait(starts[i], i));
+  world.Step(3);  // 0.15 s: the four waits of 0.11 and 0.12 s, all in this frame
+  EXPECT_EQ(resumed, (std::vector<int>{2, 5, 1, 7}));
+  world.Step(10);
+  EXPECT_EQ(resumed, (std::vector<int>{2, 5, 1, 7, 4, 0, 3, 6}));
+}
+
 TEST_F(SequenceTest, SequencesAreDroppedWhenTheirObjectIsDeactivatedOrDestroyed) {
   Waiter* keep = Make("Keep");
   Waiter* off = Make("Off");

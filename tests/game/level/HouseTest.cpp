@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Overlay2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/atmosphere/Entrance_Script.h"
 #include "game/hud/GameCanvas.h"
 #include "game/interaction/Containers.h"
 #include "game/interaction/Door_Script.h"
@@ -416,6 +418,11 @@ TEST_P(HouseResumed, EveryCheckpointIsAPlayableStart) {
   for (auto* leaf : Object("doubleDoor")->GetComponentsInChildren<Varkhold::Door_Script1>())
     EXPECT_EQ(leaf->isOpened, doorOpen) << leaf->gameObject.name;
   EXPECT_FALSE(Hud().UseButtonShown() && !Hero().currentInteractable);
+  // A scare the player starts inside would go off unseen behind the opening panel.
+  for (auto* scare : world->World().FindObjectsOfType<Varkhold::Entrance_Script>()) {
+    auto* trigger = scare->GetComponent<engine::BoxCollider>();
+    EXPECT_TRUE(trigger && trigger->IsEnabled()) << scare->gameObject.Path() << " fired at the start";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, HouseResumed,
