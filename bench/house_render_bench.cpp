@@ -61,20 +61,21 @@ void BM_RenderHouse(benchmark::State& state) {
   rt.Frame();
   renderer->RenderFrame();
 
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     rt.Frame();  // the HUD submits its triangles for the frame drawn next
     auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = ThreadMilliseconds();
     renderer->RenderFrame();
     renderer->PixelAt(0, 0);
+    cpu += ThreadMilliseconds() - cpuBegin;
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   }
-  const double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  state.counters["ms_per_frame"] = ms;
-  state.counters["fps"] = 1000.0 / ms;
-  state.counters["draw_calls"] = renderer->LastFrame().drawCalls;
-  state.counters["shadow_maps"] = renderer->LastFrame().shadowMaps;
-  state.counters["lights"] = renderer->LastFrame().lights;
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["ms_per_frame"] = total / frames;
+  state.counters["cpu_ms_per_frame"] = cpu / frames;
+  state.counters["fps"] = 1000.0 / (total / frames);
+  ReportFrame(state, *renderer);
   ReportFeatureCosts(state, *renderer);
 }
 BENCHMARK(BM_RenderHouse)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -127,6 +127,65 @@ void BM_RenderFrame(benchmark::State& state) {
 // Real time: the software driver draws on threads of its own, so the benchmark's thread is idle.
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// A warehouse of 3,200 crates, boards and beams that never move, in four materials, lit by a few
+// lamps and a flashlight that casts: what the frame costs the game's thread, and how few draw
+// calls the static batches leave.
+void BM_RenderFrame3200(benchmark::State& state) {
+  BenchFolders folders;
+  RuntimeConfig config;
+  config.assetsDir = folders.root / "assets";
+  config.dataDir = folders.root / "data";
+  Runtime runtime(config);
+  std::string why;
+  auto renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
+  if (!renderer) {
+    state.SkipWithError(("no window: " + why).c_str());
+    return;
+  }
+  RenderSettings::Current().ambientLight = {0.05f, 0.05f, 0.06f, 1};
+  auto* cam = runtime.world.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.SetPosition({0, 14, -34});
+  cam->transform.SetEulerAngles({28, 0, 0});
+  cam->AddComponent<Camera>();
+  static const char* surfaces[] = {"roughwood", "metal", "fabric", "plaster"};
+  constexpr int kObjects = 3200;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> size(0.3f, 1.2f), turn(0, 360);
+  for (int i = 0; i < kObjects; ++i) {
+    auto* go = runtime.world.CreateObject("Crate");
+    const float x = static_cast<float>(i % 80) - 40, z = static_cast<float>(i / 80 % 40) - 10;
+    const Vector3 s{size(rng), size(rng), size(rng)};
+    go->transform.SetPosition({x, s.y * 0.5f, z});
+    go->transform.SetEulerAngles({0, turn(rng), 0});
+    go->transform.SetLocalScale(s);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material().texture = r->material().normalMap = surfaces[i % 4];
+    r->material().tileSize = 0.5f;
+  }
+  for (int i = 0; i < 8; ++i) {
+    auto* go = runtime.world.CreateObject("Lamp");
+    go->transform.SetPosition({static_cast<float>(i % 4) * 20 - 30, 4, static_cast<float>(i / 4) * 20});
+    auto* light = go->AddComponent<Light>();
+    light->range = 12;
+    light->intensity = 2;
+  }
+  auto* torch = runtime.world.CreateObject("Flashlight");
+  torch->transform.SetPosition({0, 6, -12});
+  torch->transform.SetEulerAngles({30, 0, 0});
+  auto* beam = torch->AddComponent<Light>();
+  beam->type = LightType::Spot;
+  beam->range = 30;
+  beam->spotAngle = 50;
+  beam->intensity = 3;
+  for (int i = 0; i < 10; ++i) renderer->RenderFrame();  // everything settles into batches
+
+  TimeFrames(state, *renderer);
+  state.counters["objects"] = kObjects;
+  state.counters["draw_calls_per_object"] = renderer->LastFrame().drawCalls / static_cast<double>(kObjects);
+}
+BENCHMARK(BM_RenderFrame3200)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/device/Device.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -35,10 +36,23 @@ nlohmann::json DumpWorld(const Runtime& runtime) {
                        {"localScale", FieldCodec<Vector3>::Write(t.LocalScale())},
                        {"components", components}});
   }
-  return {{"scene", runtime.scenes.ActiveName()},  {"sceneIndex", runtime.scenes.ActiveIndex()},
-          {"frame", runtime.clock.frameCount},     {"time", runtime.clock.time},
-          {"timeScale", runtime.clock.timeScale},  {"qualityLevel", QualitySettings::GetQualityLevel()},
-          {"masterVolume", AudioListener::volume}, {"objects", objects}};
+  nlohmann::json statistics = nlohmann::json::object();
+  if (const auto* render = runtime.GetSystem<RenderSystem>()) {
+    const GlRenderer::FrameStats& frame = render->LastFrame();
+    statistics = {{"drawCalls", frame.drawCalls},           {"shadowDrawCalls", frame.shadowDrawCalls},
+                  {"depthDrawCalls", frame.depthDrawCalls}, {"staticBatches", frame.batches},
+                  {"batchedObjects", frame.batchedObjects}, {"lights", frame.lights},
+                  {"shadowMaps", frame.shadowMaps},         {"overlayTriangles", frame.overlayTriangles}};
+  }
+  return {{"scene", runtime.scenes.ActiveName()},
+          {"sceneIndex", runtime.scenes.ActiveIndex()},
+          {"frame", runtime.clock.frameCount},
+          {"time", runtime.clock.time},
+          {"timeScale", runtime.clock.timeScale},
+          {"qualityLevel", QualitySettings::GetQualityLevel()},
+          {"masterVolume", AudioListener::volume},
+          {"statistics", statistics},
+          {"objects", objects}};
 }
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "engine/base/Math.h"
-#include "engine/content/TypeRegistry.h"
 #include "engine/base/Ray.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -135,6 +135,17 @@ bool InFace(const Vector3& v, float radius, const Face& face) {
   return along > 0 && std::abs(glm::dot(v, face.right)) <= along && std::abs(glm::dot(v, face.up)) <= along;
 }
 
+// Every mesh renderer that draws this frame: the one place that lists them.
+std::vector<MeshRenderer*> DrawableMeshes() {
+  std::vector<MeshRenderer*> out;
+  for (Renderer* r : Renderer::AllEnabled()) {
+    auto* mr = dynamic_cast<MeshRenderer*>(r);
+    if (!mr || mr->IsDestroying() || !mr->IsActiveAndEnabled() || mr->materials.empty()) continue;
+    out.push_back(mr);
+  }
+  return out;
+}
+
 }  // namespace
 
 GLuint CompileProgram(const ShaderProgramSource& source, std::string& error) {
@@ -211,6 +222,8 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
   };
   meshPrograms[0].id = CompileProgram(find("mesh"), error);
   meshPrograms[1].id = CompileProgram(find("mesh_shadowed"), error);
+  meshPrograms[2].id = CompileProgram(find("mesh_batched"), error);
+  meshPrograms[3].id = CompileProgram(find("mesh_batched_shadowed"), error);
   spriteProgram = CompileProgram(find("sprite"), error);
   overlayProgram = CompileProgram(find("overlay"), error);
   depthProgram = CompileProgram(find("depth"), error);
@@ -250,6 +263,7 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
     mesh.fogColor = loc("uFogColor");
     mesh.fogParams = loc("uFogParams");
     mesh.encode = loc("uEncode");
+    mesh.viewport = loc("uViewport");
     glUseProgram(mesh.id);
     glUniform1i(mesh.albedo, 0);
     glUniform1i(mesh.normalMap, 1);
@@ -298,6 +312,7 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
 }
 
 void GlRenderer::Impl::ShutdownFrame() {
+  batches.Clear();
   for (auto& [key, tex] : textures)
     if (tex != whiteTexture && tex != flatNormalTexture) glDeleteTextures(1, &tex);
   textures.clear();
@@ -305,8 +320,9 @@ void GlRenderer::Impl::ShutdownFrame() {
     if (*tex) glDeleteTextures(1, tex);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-  for (GLuint program :
-       {meshPrograms[0].id, meshPrograms[1].id, spriteProgram, overlayProgram, depthProgram, postProgram})
+  for (const MeshProgram& mesh : meshPrograms)
+    if (mesh.id) glDeleteProgram(mesh.id);
+  for (GLuint program : {spriteProgram, overlayProgram, depthProgram, postProgram})
     if (program) glDeleteProgram(program);
 }
 
@@ -381,25 +397,40 @@ void GlRenderer::Impl::DrawFrame() {
         break;
       }
 
+  std::vector<DrawItem> casters, opaque, transparent;
+  if (camera)
+    Gather(*camera, camera->ProjectionMatrix() * camera->ViewMatrix(), casters, opaque, transparent);
+  bool particles = false;
+  for (ParticleSystem* ps : ParticleSystem::AllEnabled())
+    particles = particles || (!ps->IsDestroying() && ps->IsActiveAndEnabled() && !ps->Particles().empty());
+  // With nothing to blend, the scene's own shader finishes each pixel and the background is
+  // finished behind it: no high-range target and no full-screen pass over it. Blending must
+  // happen in linear light, so a frame with anything transparent takes the post pass.
+  const bool fold = post && sw == width && sh == height && transparent.empty() && !particles;
+  const bool hdrPass = post && !fold;
+
   const Color bg = RenderSettings::Current().background;
   const Target* scene = &final;
-  if (post) {
+  if (hdrPass) {
     MakeTarget(hdr, sw, sh, floatTargets ? GL_RGBA16F : GL_RGBA8, true);
     scene = &hdr;
   } else if (sw != width || sh != height) {
     MakeTarget(scaled, sw, sh);
     scene = &scaled;
   }
-  const Vector3 clear = post ? Linear(bg) : Vector3(bg.r, bg.g, bg.b);
+  const Vector3 clear = hdrPass ? Linear(bg) : Vector3(bg.r, bg.g, bg.b);
   glBindFramebuffer(GL_FRAMEBUFFER, scene->fbo);
   glViewport(0, 0, scene->width, scene->height);
   glDepthMask(GL_TRUE);
   glClearColor(clear.x, clear.y, clear.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) DrawScene(*camera, quality, post, *scene);
+  const int encode = fold ? 2 : hdrPass ? 0 : 1;
+  if (camera) DrawScene(*camera, quality, encode, *scene, casters, opaque, transparent);
 
-  if (post) {
-    DrawPost(quality);
+  if (fold) {
+    DrawPost(quality, &bg);
+  } else if (hdrPass) {
+    DrawPost(quality, nullptr);
   } else if (scene != &final) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
@@ -410,8 +441,48 @@ void GlRenderer::Impl::DrawFrame() {
   DrawOverlay();
 }
 
-void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& quality, bool post,
-                                 const Target& target) {
+// What is drawn: opaque near to far (the nearest hide the most), transparent far to near.
+// Shadow casters are every opaque renderer, seen or not: what is out of view can still throw a
+// shadow into it. What stands still is drawn in static batches.
+void GlRenderer::Impl::Gather(const Camera& camera, const Matrix4& viewProj, std::vector<DrawItem>& casters,
+                              std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent) {
+  const Frustum frustum(viewProj);
+  const Vector3 cameraPos = camera.transform.Position();
+  const Vector3 forward = camera.transform.Forward();
+  auto place = [&](const DrawItem& item, bool solid) {
+    if (solid) casters.push_back(item);
+    if (frustum.Sees(item.centre, item.radius)) (solid ? opaque : transparent).push_back(item);
+  };
+  for (MeshRenderer* mr : batches.Update(DrawableMeshes())) {
+    DrawItem item;
+    item.renderer = mr;
+    item.model = mr->transform.LocalToWorld();
+    item.centre = Vector3(item.model[3]);
+    item.radius = BoundingRadius(mr->mesh) *
+                  std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                            glm::length(Vector3(item.model[2]))});
+    item.depth = glm::dot(item.centre - cameraPos, forward);
+    place(item, mr->materials.front().color.a >= 0.999f);
+  }
+  for (const StaticBatch* b : batches.Batches()) {
+    DrawItem item;
+    item.batch = b;
+    item.centre = b->centre;
+    item.radius = b->radius;
+    item.depth = glm::dot(item.centre - cameraPos, forward);
+    place(item, true);
+  }
+  stats.batchedObjects = batches.BatchedObjects();
+  std::sort(opaque.begin(), opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
+void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& quality, int encode,
+                                 const Target& target, const std::vector<DrawItem>& casters,
+                                 const std::vector<DrawItem>& opaque,
+                                 const std::vector<DrawItem>& transparent) {
   const EnvironmentSettings& env = RenderSettings::Current();
   const Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
   const Vector3 cameraPos = camera.transform.Position();
@@ -446,32 +517,6 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     lights.push_back(f);
   }
   stats.lights = static_cast<int>(lights.size());
-
-  // What is drawn: opaque near to far (the nearest hide the most), transparent far to near.
-  // Shadow casters are every opaque renderer, seen or not: what is out of view can still throw a
-  // shadow into it.
-  const Frustum frustum(viewProj);
-  std::vector<DrawItem> casters, opaque, transparent;
-  const Vector3 forward = camera.transform.Forward();
-  for (Renderer* r : Renderer::AllEnabled()) {
-    auto* mr = dynamic_cast<MeshRenderer*>(r);
-    if (!mr || mr->IsDestroying() || !mr->IsActiveAndEnabled() || mr->materials.empty()) continue;
-    DrawItem item;
-    item.renderer = mr;
-    item.model = mr->transform.LocalToWorld();
-    item.centre = Vector3(item.model[3]);
-    item.radius = BoundingRadius(mr->mesh) *
-                  std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
-                            glm::length(Vector3(item.model[2]))});
-    item.depth = glm::dot(item.centre - cameraPos, forward);
-    const bool solid = mr->materials.front().color.a >= 0.999f;
-    if (solid) casters.push_back(item);
-    if (frustum.Sees(item.centre, item.radius)) (solid ? opaque : transparent).push_back(item);
-  }
-  std::sort(opaque.begin(), opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-  std::sort(transparent.begin(), transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
   // Shadow maps and cookies: spot lights take projector slots, point lights point slots.
   std::vector<ShadowView> views;
@@ -528,7 +573,9 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     glUniform1i(mesh.fogMode, fogMode);
     glUniform3f(mesh.fogColor, fog.x, fog.y, fog.z);
     glUniform3f(mesh.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-    glUniform1i(mesh.encode, post ? 0 : 1);
+    glUniform1i(mesh.encode, encode);
+    glUniform2f(mesh.viewport, static_cast<float>(target.width), static_cast<float>(target.height));
+    if (encode == 2) SetFinish(mesh.id, quality);
     if (projectors > 0) {
       glUniformMatrix4fv(mesh.projMatrix, projectors, GL_FALSE, &projMatrix[0][0][0]);
       glUniform4fv(mesh.projShadow, projectors, &projShadow[0][0]);
@@ -555,8 +602,6 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   const bool normalMaps = quality.normalMaps && !(disabledFeatures & kNormalMaps);
   GLuint boundAlbedo = 0, boundNormal = 0, usedProgram = 0;
   auto draw = [&](const DrawItem& item) {
-    MeshRenderer& r = *item.renderer;
-    const GpuMesh& gpu = meshes[r.mesh];
     // Each object is shaded only with the lights that can reach its bounds: those with a
     // projector first, then those with point shadows, then the rest (the shader's three runs).
     Vector4 objPos[kShaderMaxLights], objDir[kShaderMaxLights], objColor[kShaderMaxLights];
@@ -568,6 +613,11 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         if (kind != run) continue;
         const bool directional = f.light->type == LightType::Directional;
         if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
+        // A batch's box is much tighter than its sphere: a lamp in the next room stays out.
+        if (!directional && item.batch &&
+            glm::distance(Vector3(f.pos), glm::clamp(Vector3(f.pos), item.batch->lo, item.batch->hi)) >=
+                f.range)
+          continue;
         if (f.light->type == LightType::Spot && !InSpotCone(*f.light, item.centre, item.radius)) continue;
         objPos[reach] = f.pos;
         objDir[reach] = f.dir;
@@ -576,7 +626,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         ++reach;
         if (run < 2) ++runs[run];
       }
-    const MeshProgram& mesh = meshPrograms[runs[0] + runs[1] > 0 ? 1 : 0];
+    const MeshProgram& mesh = meshPrograms[(item.batch ? 2 : 0) + (runs[0] + runs[1] > 0 ? 1 : 0)];
     if (mesh.id != usedProgram) {
       glUseProgram(mesh.id);
       usedProgram = mesh.id;
@@ -590,20 +640,29 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       glUniform4fv(mesh.lightColor, reach, &objColor[0][0]);
       glUniform2fv(mesh.lightCone, reach, &objCone[0][0]);
     }
-    const Matrix4& model = item.model;
-    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    const Vector3 scale{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                        glm::length(Vector3(model[2]))};
-    const glm::mat3 axes(Vector3(model[0]) / std::max(scale.x, 1e-6f),
-                         Vector3(model[1]) / std::max(scale.y, 1e-6f),
-                         Vector3(model[2]) / std::max(scale.z, 1e-6f));
-    glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(mesh.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniformMatrix3fv(mesh.axes, 1, GL_FALSE, &axes[0][0]);
-    glUniform3f(mesh.objScale, scale.x, scale.y, scale.z);
-    glBindVertexArray(gpu.vao);
+    GLsizei indexCount = 0;
+    if (item.batch) {
+      glBindVertexArray(item.batch->vao);
+      indexCount = item.batch->indexCount;
+      ++stats.batches;
+    } else {
+      const Matrix4& model = item.model;
+      const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+      const Vector3 scale{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                          glm::length(Vector3(model[2]))};
+      const glm::mat3 axes(Vector3(model[0]) / std::max(scale.x, 1e-6f),
+                           Vector3(model[1]) / std::max(scale.y, 1e-6f),
+                           Vector3(model[2]) / std::max(scale.z, 1e-6f));
+      glUniformMatrix4fv(mesh.model, 1, GL_FALSE, &model[0][0]);
+      glUniformMatrix3fv(mesh.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+      glUniformMatrix3fv(mesh.axes, 1, GL_FALSE, &axes[0][0]);
+      glUniform3f(mesh.objScale, scale.x, scale.y, scale.z);
+      const GpuMesh& gpu = meshes[item.renderer->mesh];
+      glBindVertexArray(gpu.vao);
+      indexCount = gpu.indexCount;
+    }
     // Every material draws the whole mesh: the built-in meshes have a single part.
-    const Material& m = r.materials.front();
+    const Material& m = item.batch ? item.batch->material : item.renderer->materials.front();
     const Vector3 color = Linear(m.color), e = Linear(m.EffectiveEmission());
     glUniform4f(mesh.color, color.x, color.y, color.z, m.color.a);
     glUniform3f(mesh.emission, e.x, e.y, e.z);
@@ -622,7 +681,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       glBindTexture(GL_TEXTURE_2D, normal);
       boundNormal = normal;
     }
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
   };
   glActiveTexture(GL_TEXTURE1);
@@ -630,6 +689,34 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
   boundNormal = flatNormalTexture;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  // The batches' depth first, so that what they hide is not lit: a batch holds near and far
+  // things alike, and sorting whole batches leaves much drawn over (single objects sort well
+  // enough by themselves). The depths are set a hair behind, so the lit pass passes its own
+  // surfaces with its usual test and draws exactly what it would have drawn alone.
+  if (std::any_of(opaque.begin(), opaque.end(), [](const DrawItem& i) { return i.batch != nullptr; })) {
+    glUseProgram(depthProgram);
+    usedProgram = depthProgram;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    for (const auto& item : opaque) {
+      if (!item.batch) continue;
+      const Matrix4 mvp = viewProj * item.model;
+      glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
+      if (item.batch) {
+        glBindVertexArray(item.batch->vao);
+        glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+      } else {
+        const GpuMesh& gpu = meshes[item.renderer->mesh];
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+      }
+      ++stats.drawCalls;
+      ++stats.depthDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
   for (const auto& item : opaque) draw(item);
   if (!transparent.empty()) {
     glEnable(GL_BLEND);
@@ -639,7 +726,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     glDepthMask(GL_TRUE);
   }
   glActiveTexture(GL_TEXTURE0);
-  DrawParticles(camera, post);
+  DrawParticles(camera, encode == 0);
   glBindVertexArray(0);
 }
 
@@ -750,9 +837,14 @@ std::vector<ShadowView> GlRenderer::Impl::DrawShadows(const Camera& camera, cons
         }
         const Matrix4 mvp = v.viewProj[f] * item.model;
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
-        const GpuMesh& gpu = meshes[item.renderer->mesh];
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (item.batch) {
+          glBindVertexArray(item.batch->vao);
+          glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+        } else {
+          const GpuMesh& gpu = meshes[item.renderer->mesh];
+          glBindVertexArray(gpu.vao);
+          glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
         ++stats.drawCalls;
         ++stats.shadowDrawCalls;
       }
@@ -803,15 +895,8 @@ void GlRenderer::Impl::DrawParticles(const Camera& camera, bool linear) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::DrawPost(const RenderQuality& quality) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glUseProgram(postProgram);
-  auto loc = [&](const char* name) { return glGetUniformLocation(postProgram, name); };
-  glUniform1i(loc("uScene"), 0);
+void GlRenderer::Impl::SetFinish(GLuint program, const RenderQuality& quality) {
+  auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
   glUniform1f(loc("uExposure"), 0.8f);
   glUniform1i(loc("uToneMap"), quality.toneMapping ? 1 : 0);
   glUniform1f(loc("uVignette"), quality.vignette ? 0.55f : 0.0f);
@@ -819,12 +904,39 @@ void GlRenderer::Impl::DrawPost(const RenderQuality& quality) {
   glUniform1f(loc("uPulse"), quality.damagePulse ? CameraEffects::DamagePulse() : 0.0f);
   glUniform1f(loc("uAspect"), static_cast<float>(width) / static_cast<float>(std::max(1, height)));
   glUniform1f(loc("uFrame"), static_cast<float>(Time::FrameCount() % 997));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, hdr.color);
+}
+
+void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background) {
+  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(postProgram);
+  SetFinish(postProgram, quality);
+  auto loc = [&](const char* name) { return glGetUniformLocation(postProgram, name); };
+  glUniform1i(loc("uScene"), 0);
+  glUniform1i(loc("uSolid"), background ? 1 : 0);
+  if (background) {
+    // Only where nothing was drawn: at the far plane, where the depth was cleared.
+    const Vector3 c = Linear(*background);
+    glUniform3f(loc("uSolidColor"), c.x, c.y, c.z);
+    glUniform1f(loc("uDepth"), 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glUniform1f(loc("uDepth"), 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr.color);
+  }
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::DrawOverlay() {

@@ -59,6 +59,9 @@ class GlRenderer final : public OverlayBackend {
     int overlayTriangles = 0;
     int shadowMaps = 0;       // shadow maps drawn (six for a point light)
     int shadowDrawCalls = 0;  // of drawCalls, those into shadow maps
+    int depthDrawCalls = 0;   // of drawCalls, those of the depth pass before the lit one
+    int batches = 0;          // static batches drawn in the view (each one draw call)
+    int batchedObjects = 0;   // renderers standing still in static batches, seen or not
     bool postProcess = false;
   };
   const FrameStats& LastFrame() const;

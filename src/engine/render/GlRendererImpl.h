@@ -17,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace engine {
@@ -56,9 +57,10 @@ struct FrameLight {
   float range = 1;
 };
 
-// An opaque or transparent renderer of this frame.
+// An opaque or transparent renderer of this frame, or a static batch (model: identity).
 struct DrawItem {
   MeshRenderer* renderer = nullptr;
+  const StaticBatch* batch = nullptr;
   Matrix4 model{1};
   Vector3 centre{0};
   float radius = 0;
@@ -82,7 +84,7 @@ struct MeshProgram {
         lightCount = -1, projectedCount = -1, pointShadowedCount = -1, lightPos = -1, lightDir = -1,
         lightColor = -1, lightCone = -1, projMatrix = -1, projShadow = -1, projParams = -1, pointShadow = -1,
         pointParams = -1, atlasTexel = -1, shadowRadius = -1, fogMode = -1, fogColor = -1, fogParams = -1,
-        encode = -1;
+        encode = -1, viewport = -1;
 };
 
 struct GlRenderer::Impl {
@@ -94,8 +96,10 @@ struct GlRenderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   int width = 0, height = 0;
-  // The mesh program without and with the code of shadows and cookies (see Shaders.cpp).
-  MeshProgram meshPrograms[2];
+  // The mesh program without and with the code of shadows and cookies (see Shaders.cpp), for
+  // single objects, then for static batches.
+  MeshProgram meshPrograms[4];
+  StaticBatches batches;
   GLuint spriteProgram = 0, overlayProgram = 0, depthProgram = 0, postProgram = 0;
   GLint depthMvp = -1;
   std::map<PrimitiveType, GpuMesh> meshes;
@@ -140,14 +144,23 @@ struct GlRenderer::Impl {
   bool InitFrame(std::string& error);
   void ShutdownFrame();
   void DrawFrame();
+  // This frame's opaque and transparent draws (single renderers and static batches).
+  void Gather(const Camera& camera, const Matrix4& viewProj, std::vector<DrawItem>& casters,
+              std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent);
   GLuint Texture(const std::string& name, TextureUse use);
   int CookieTile(const std::string& name);
-  void DrawScene(const Camera& camera, const RenderQuality& quality, bool post, const Target& target);
+  // `encode`: 0 linear for the post pass, 1 display colour, 2 finished as the post pass would.
+  void DrawScene(const Camera& camera, const RenderQuality& quality, int encode, const Target& target,
+                 const std::vector<DrawItem>& casters, const std::vector<DrawItem>& opaque,
+                 const std::vector<DrawItem>& transparent);
   std::vector<ShadowView> DrawShadows(const Camera& camera, const RenderQuality& quality,
                                       const std::vector<FrameLight>& lights,
                                       const std::vector<DrawItem>& casters);
   void DrawParticles(const Camera& camera, bool linear);
-  void DrawPost(const RenderQuality& quality);
+  // The camera's finish: of the high-range scene, or with `background` of that colour behind a
+  // scene that finished itself.
+  void DrawPost(const RenderQuality& quality, const Color* background);
+  void SetFinish(GLuint program, const RenderQuality& quality);
   void DrawOverlay();
 };
 

@@ -14,7 +14,9 @@ struct State {
   EnvironmentSettings settings;
 };
 
-State& S() { return PerRunState<State>(); }
+State& S() {
+  return PerRunState<State>();
+}
 
 // Reads the section into `out`, reporting problems at their JSON path.
 void ReadEnvironment(const nlohmann::json& j, EnvironmentSettings& out, LoadContext& ctx) {

@@ -60,6 +60,7 @@ void RenderSystem::Present() {
   bool shotNow = !screenshotFile_.empty() && !screenshotDone_ && Time::FrameCount() == screenshotFrame_;
   if (renderer_ && renderer_->Windowed()) {
     renderer_->RenderFrame();
+    lastFrame_ = renderer_->LastFrame();
     if (shotNow) TakeScreenshot();
   } else if (shotNow) {
     TakeScreenshot();
@@ -81,6 +82,7 @@ void RenderSystem::TakeScreenshot() {
       return;
     }
     offscreen->RenderFrame();
+    lastFrame_ = offscreen->LastFrame();
     renderer = offscreen.get();
   }
   std::string error;

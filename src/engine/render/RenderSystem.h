@@ -8,12 +8,14 @@
 // - --screenshot FILE --at-frame N writes a PNG of frame N (headless runs draw that frame
 //   offscreen when OpenGL is there).
 // - Each scene's "environment" section sets RenderSettings when the scene loads.
+// - --dump's "statistics" give the counts of the last frame drawn (draw calls, static batches).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/app/System.h"
+#include "engine/render/GlRenderer.h"
 
 namespace engine {
 
@@ -29,6 +31,8 @@ class RenderSystem final : public System {
   // Draws and presents the finished frame (Runtime::present, after every system's OnRender).
   void Present();
   GlRenderer* Renderer() const { return renderer_.get(); }
+  // The counts of the last frame drawn (window or screenshot); all zero when none was.
+  const GlRenderer::FrameStats& LastFrame() const { return lastFrame_; }
 
  private:
   void TakeScreenshot();
@@ -36,6 +40,7 @@ class RenderSystem final : public System {
   std::string screenshotFile_;
   std::int64_t screenshotFrame_ = -1;
   bool screenshotDone_ = false;
+  GlRenderer::FrameStats lastFrame_;
 };
 
 // Camera, MeshRenderer, Light, ParticleSystem and the "environment" scene section.

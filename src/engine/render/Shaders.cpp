@@ -10,22 +10,45 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef BATCHED
+// A static batch's vertices are already in the world, with what each object's uniforms would
+// have given.
+layout(location = 3) in vec3 aObj;
+layout(location = 4) in vec3 aObjNormal;
+layout(location = 5) in vec3 aAxis0;
+layout(location = 6) in vec3 aAxis1;
+layout(location = 7) in vec3 aAxis2;
+flat out vec3 vAxis0;
+flat out vec3 vAxis1;
+flat out vec3 vAxis2;
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uObjScale;  // the object's scale: object coordinates in metres for laying textures
+#endif
+uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vObj;
 out vec3 vObjNormal;
 void main() {
+#ifdef BATCHED
+  vec4 w = vec4(aPos, 1.0);
+  vNormal = aNormal;
+  vObj = aObj;
+  vObjNormal = aObjNormal;
+  vAxis0 = aAxis0;
+  vAxis1 = aAxis1;
+  vAxis2 = aAxis2;
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv;
   vObj = aPos * uObjScale;
   vObjNormal = aNormal;
+#endif
+  vWorld = w.xyz;
+  vUv = aUv;
   gl_Position = uViewProj * w;
 }
 )";
@@ -45,7 +68,19 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uCookies;           // 2 x 2 tiles of cookies
 uniform highp sampler2DShadow uShadowAtlas;
 uniform vec4 uSurface;                // roughness, metallic, metres per repeat (0: mesh uv), normal map on
+#ifdef BATCHED
+flat in vec3 vAxis0;
+flat in vec3 vAxis1;
+flat in vec3 vAxis2;
+#define AXIS0 vAxis0
+#define AXIS1 vAxis1
+#define AXIS2 vAxis2
+#else
 uniform mat3 uAxes;                   // the object's axes in the world, unit length
+#define AXIS0 uAxes[0]
+#define AXIS1 uAxes[1]
+#define AXIS2 uAxes[2]
+#endif
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 // The lights that reach this object, in three runs: spot lights with a projector (shadow map or
@@ -70,7 +105,8 @@ uniform float uShadowRadius;          // filter radius in texels
 uniform int uFogMode;                 // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;              // density, start, end
-uniform int uEncode;                  // 1: write display colour (no post pass follows)
+uniform int uEncode;                  // 0: linear (a post pass follows), 1: display colour, 2: finished
+uniform vec2 uViewport;               // the target's size in pixels
 out vec4 oColor;
 
 const vec2 kDisc[12] = vec2[12](
@@ -162,21 +198,16 @@ void AddLight(int i, vec3 l, float att, vec3 n, vec3 ng, vec3 v, float shininess
   specular += radiance * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398);  // (n + 8) / (8 pi)
 }
 
-vec3 Encode(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-}
-
 void main() {
   vec2 uv = vUv;
   vec3 ng = normalize(vNormal);
-  vec3 t = uAxes[0];
-  vec3 b = uAxes[1];
+  vec3 t = AXIS0;
+  vec3 b = AXIS1;
   if (uSurface.z > 0.0) {
     vec3 an = abs(vObjNormal);
-    if (an.x >= an.y && an.x >= an.z) { uv = vObj.zy; t = uAxes[2]; b = uAxes[1]; }
-    else if (an.y >= an.z) { uv = vObj.xz; t = uAxes[0]; b = uAxes[2]; }
-    else { uv = vObj.xy; t = uAxes[0]; b = uAxes[1]; }
+    if (an.x >= an.y && an.x >= an.z) { uv = vObj.zy; t = AXIS2; b = AXIS1; }
+    else if (an.y >= an.z) { uv = vObj.xz; t = AXIS0; b = AXIS2; }
+    else { uv = vObj.xy; t = AXIS0; b = AXIS1; }
     uv /= uSurface.z;
   }
   vec4 base = uColor * texture(uAlbedo, uv);
@@ -223,6 +254,7 @@ void main() {
     c = mix(uFogColor, c, f);
   }
   if (uEncode == 1) c = Encode(c);
+  else if (uEncode == 2) c = Finish(c, gl_FragCoord.xy / uViewport);
   oColor = vec4(c, base.a);
 }
 )";
@@ -288,17 +320,19 @@ void main() {}
 // grain. Drawing the high-range scene texture over the whole target also scales it up from the
 // quality level's render scale.
 const char* kPostVertex = R"(
+uniform float uDepth;  // 0; 1 (the far plane) for a folded frame's background
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
-const char* kPostFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
+// The camera's finish, shared by the post pass and by the mesh shader when the post pass folds
+// into the scene (nothing in the frame blends): exposure, tone map, vignette, the damage pulse,
+// display encoding and grain, for a linear colour at a place `uv` (0..1) on the screen.
+const char* kFinish = R"(
 uniform float uExposure;
 uniform int uToneMap;
 uniform float uVignette;   // 0 none .. 1 strong
@@ -306,7 +340,6 @@ uniform float uGrain;      // amplitude in display levels / 255
 uniform float uPulse;      // 0 .. 1
 uniform float uAspect;
 uniform float uFrame;
-out vec4 oColor;
 
 // A filmic curve (after Narkowicz's fit of ACES, scaled so that it meets white only at
 // infinity): the toe deepens the dark, the shoulder rolls the flashlight's hot spot off instead
@@ -326,10 +359,10 @@ float Hash(vec2 p) {
   return fract((q.x + q.y) * q.z);
 }
 
-void main() {
-  vec3 c = texture(uScene, vUv).rgb * uExposure;
+vec3 Finish(vec3 c, vec2 uv) {
+  c *= uExposure;
   c = uToneMap == 1 ? ToneMap(c) : clamp(c, 0.0, 1.0);
-  vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+  vec2 d = (uv - 0.5) * vec2(uAspect, 1.0);
   float r2 = dot(d, d);
   c *= 1.0 - uVignette * smoothstep(0.08, 0.75, r2);
   if (uPulse > 0.0) {
@@ -342,7 +375,22 @@ void main() {
     float lum = dot(c, vec3(0.299, 0.587, 0.114));
     c = clamp(c + n * uGrain * (1.0 - 0.7 * lum), 0.0, 1.0);
   }
-  oColor = vec4(c, 1.0);
+  return c;
+}
+)";
+
+// With uSolid the pass finishes one colour instead of the scene: the background of a folded
+// frame, drawn at the far plane behind everything.
+const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform int uSolid;
+uniform vec3 uSolidColor;
+out vec4 oColor;
+
+void main() {
+  vec3 c = uSolid == 1 ? uSolidColor : texture(uScene, vUv).rgb;
+  oColor = vec4(Finish(c, vUv), 1.0);
 }
 )";
 
@@ -371,12 +419,16 @@ std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect) {
   auto program = [&](const char* name, const char* vertex, const char* fragment) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };
-  return {program("mesh", kMeshVertex, kMeshFragment),
-          {"mesh_shadowed", vs + kMeshVertex, fs + "#define SHADOWED\n" + kMeshFragment},
+  const std::string shadowed = "#define SHADOWED\n", batched = "#define BATCHED\n";
+  const std::string mesh = kFinish + std::string(kMeshFragment);
+  return {{"mesh", vs + kMeshVertex, fs + mesh},
+          {"mesh_shadowed", vs + kMeshVertex, fs + shadowed + mesh},
+          {"mesh_batched", vs + batched + kMeshVertex, fs + batched + mesh},
+          {"mesh_batched_shadowed", vs + batched + kMeshVertex, fs + shadowed + batched + mesh},
           program("sprite", kSpriteVertex, kSpriteFragment),
           program("overlay", kOverlayVertex, kOverlayFragment),
           program("depth", kDepthVertex, kDepthFragment),
-          program("post", kPostVertex, kPostFragment)};
+          {"post", vs + kPostVertex, fs + kFinish + kPostFragment}};
 }
 
 }  // namespace engine

@@ -17,7 +17,9 @@ inline constexpr int kShaderProjectors = 4;    // spot lights with a shadow map 
 inline constexpr int kShaderPointShadows = 4;  // point lights with six-sided shadow maps
 
 struct ShaderProgramSource {
-  std::string name;  // "mesh", "mesh_shadowed", "sprite", "overlay", "depth", "post"
+  // "mesh", "mesh_shadowed", "mesh_batched", "mesh_batched_shadowed", "sprite", "overlay",
+  // "depth", "post"
+  std::string name;
   std::string vertex;
   std::string fragment;
 };

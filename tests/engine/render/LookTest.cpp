@@ -168,6 +168,40 @@ TEST_F(Look, ThePostPassRollsOffHighlightsDarkensTheCornersAndPulsesRed) {
   EXPECT_FALSE(renderer->LastFrame().postProcess);
 }
 
+// A frame with nothing to blend is finished by the scene's own shader, with the background
+// finished behind it; it must look as the full-screen post pass makes it look.
+TEST_F(Look, AFrameWithNothingTransparentLooksAsThePostPassMakesIt) {
+  RenderSettings::Current().background = {0.1f, 0.15f, 0.4f, 1};
+  Box({0.6f, 0, 2}, {2, 3, 0.2f}, {0.9f, 0.7f, 0.5f, 1});  // the right half; the background left
+  auto* lamp = world.World().CreateObject("Lamp");
+  lamp->transform.SetPosition({0, 0.5f, 0});
+  lamp->AddComponent<Light>()->intensity = 3;
+  CameraEffects::PulseDamage();
+  world.StepSeconds(0.1);
+  auto pixels = [&] {
+    renderer->RenderFrame();
+    int w = 0, h = 0;
+    return renderer->ReadPixels(w, h);
+  };
+  const auto folded = pixels();
+  // A faint transparent patch in a corner makes the frame take the post pass.
+  auto* glass = Box({-2.2f, 1.6f, 0}, {0.1f, 0.1f, 0.1f}, {1, 1, 1, 0.01f});
+  const auto full = pixels();
+  EXPECT_TRUE(renderer->LastFrame().postProcess);
+  ASSERT_EQ(folded.size(), full.size());
+  int far = 0;
+  for (int y = kHeight / 4; y < kHeight; ++y)  // below the glass
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4 + c;
+        if (std::abs(folded[i] - full[i]) > 2) ++far;
+      }
+  EXPECT_EQ(far, 0) << "the folded finish differs from the post pass";
+  EXPECT_GT(folded[(static_cast<std::size_t>(kHeight / 2) * kWidth + 10) * 4 + 2], 40)
+      << "the background is drawn";
+  glass->gameObject.SetActive(false);
+}
+
 TEST(CameraEffectsTest, APulseRisesFadesAndStartsFreshWithEachRun) {
   {
     TestWorld world;

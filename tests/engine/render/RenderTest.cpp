@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -11,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/StaticBatches.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -268,6 +270,72 @@ TEST_F(GlFrame, OverlayTrianglesAreDrawnOverTheView) {
   EXPECT_LT(renderer->PixelAt(40, 40).g, 0.02f);
   renderer->RenderFrame();
   EXPECT_LT(renderer->PixelAt(4, 4).g, 0.02f) << "submissions last one frame";
+}
+
+// A row of lit cubes that stand still joins one static batch; each way of taking one out of it
+// (moving, hiding, destroying, recolouring) shows on the next frame, and the rest stay drawn.
+TEST_F(GlFrame, ObjectsThatStandStillAreBatchedAndLeaveTheBatchWhenTheyChange) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&, MeshRenderer&)> change;
+    bool stillDrawnThere;  // the changed cube still shows where it was
+    float red;             // its red there when drawn
+  };
+  const std::vector<Case> cases = {
+      {"moved away",
+       [](GameObject& go, MeshRenderer&) {
+         go.transform.SetPosition({3, 2, 0});
+       },
+       false, 0},
+      {"disabled", [](GameObject&, MeshRenderer& r) { r.SetEnabled(false); }, false, 0},
+      {"deactivated", [](GameObject& go, MeshRenderer&) { go.SetActive(false); }, false, 0},
+      {"destroyed", [](GameObject& go, MeshRenderer&) { Destroy(&go); }, false, 0},
+      {"recoloured",
+       [](GameObject&, MeshRenderer& r) {
+         r.material().color = {1, 0, 0, 1};
+       },
+       true, 0.5f},
+  };
+  // Four cubes in one cell of the batches' grid.
+  MakeCamera(world.World(), {3, 0, -6}, {0, 0, 0});
+  RenderSettings::Current().ambientLight = {1, 1, 1, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 4; ++i) {
+      auto* go = world.World().CreateObject("Cube");
+      go->transform.SetPosition({i * 1.5f + 0.75f, 0, 0});
+      go->AddComponent<MeshRenderer>()->material().color = {0, 0.8f, 0, 1};
+      cubes.push_back(go);
+    }
+    for (int i = 0; i < StaticBatches::kSettleFrames + 1; ++i) renderer->RenderFrame();
+    ASSERT_EQ(renderer->LastFrame().batchedObjects, 4);
+    EXPECT_EQ(renderer->LastFrame().batches, 1);
+    EXPECT_GT(PixelOf({3.75f, 0, -0.5f}).g, 0.5f) << "the batch draws the cubes";
+
+    GameObject& changed = *cubes[2];
+    c.change(changed, *changed.GetComponent<MeshRenderer>());
+    world.Step();  // a destruction takes effect at the end of the frame
+    const Color there = PixelOf({3.75f, 0, -0.5f});
+    EXPECT_EQ(renderer->LastFrame().batchedObjects, 3);
+    if (c.stillDrawnThere) {
+      EXPECT_GT(there.r, c.red);
+      EXPECT_LT(there.g, 0.1f);
+    } else {
+      EXPECT_LT(there.g, 0.05f) << "nothing left where it stood";
+    }
+    EXPECT_GT(PixelOf({2.25f, 0, -0.5f}).g, 0.5f) << "its neighbours are still drawn";
+    if (c.what == std::string("moved away")) {
+      EXPECT_GT(PixelOf({3, 2, -0.5f}).g, 0.5f) << "drawn where it went";
+      // Still again: it joins the batch once more, after standing still longer than the first time.
+      for (int i = 0; i < 2 * StaticBatches::kSettleFrames + 1; ++i) renderer->RenderFrame();
+      EXPECT_EQ(renderer->LastFrame().batchedObjects, 4);
+      EXPECT_GT(PixelOf({3, 2, -0.5f}).g, 0.5f);
+    }
+    for (GameObject* go : cubes)
+      if (go != &changed || c.what != std::string("destroyed")) Destroy(go);
+    world.Step();
+  }
 }
 
 TEST(Screenshot, TheProgramWritesAPngOfTheChosenFrame) {
