@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tweens.h"
@@ -136,6 +137,43 @@ engine::TweenHandle Play(const Recipe& recipe, const Element& e) {
 bool UsesOpacity(const Recipe& recipe) {
   return std::any_of(recipe.steps.begin(), recipe.steps.end(),
                      [](const Step& s) { return s.motion == Motion::Fade; });
+}
+
+std::vector<std::pair<int, std::string>> SharedTypeNames() {
+  static const char* const kNames[] = {
+      "None",
+      "Bounce",
+      "Shake",
+      "Scale",
+      "Fade",
+      "Rotate",
+      "Pulse",
+      "Slide",
+      "Wiggle",
+      "Jump",
+      "Hover",
+      "Flip",
+      "Flash",
+      "ZoomInOut",
+      "Swing",
+      "ElasticStretch",
+      "ElasticStretch2",
+      "SideToSideThin",
+      "CloudMoveEffect",
+      "PhoneRing",
+      "PhoneRingTwo",
+      "Heartbeat",
+      "PopSettle",
+      "GlowFade",
+      "TiltSwing",
+      "Breathing",
+      "DoubleTapRing",
+      "BuzzVibrate",
+      "TinyNudge",
+  };
+  std::vector<std::pair<int, std::string>> values;
+  for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) values.emplace_back(i, kNames[i]);
+  return values;
 }
 
 }  // namespace Varkhold::attention

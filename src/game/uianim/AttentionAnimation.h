@@ -11,6 +11,8 @@
 //   moves, and it never outlives the animator that started it.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -79,5 +81,8 @@ struct Element {
 // Starts the recipe on the element; the handle is inactive for a recipe without steps.
 engine::TweenHandle Play(const Recipe& recipe, const Element& element);
 bool UsesOpacity(const Recipe& recipe);
+
+// The content names of the attention types 0 (None) to 28 that both animators share, by value.
+std::vector<std::pair<int, std::string>> SharedTypeNames();
 
 }  // namespace Varkhold::attention

@@ -91,39 +91,10 @@ void CheckLoadingBar(const ButtonAnimator& b, engine::ValidationReport& report) 
 }  // namespace
 
 void ButtonAnimator::Register(engine::TypeBuilder<ButtonAnimator>& t) {
-  engine::RegisterEnum<AnimationType>("ButtonAnimator.AnimationType", {{0, "None"},
-                                                                       {1, "Bounce"},
-                                                                       {2, "Shake"},
-                                                                       {3, "Scale"},
-                                                                       {4, "Fade"},
-                                                                       {5, "Rotate"},
-                                                                       {6, "Pulse"},
-                                                                       {7, "Slide"},
-                                                                       {8, "Wiggle"},
-                                                                       {9, "Jump"},
-                                                                       {10, "Hover"},
-                                                                       {11, "Flip"},
-                                                                       {12, "Flash"},
-                                                                       {13, "ZoomInOut"},
-                                                                       {14, "Swing"},
-                                                                       {15, "ElasticStretch"},
-                                                                       {16, "ElasticStretch2"},
-                                                                       {17, "SideToSideThin"},
-                                                                       {18, "CloudMoveEffect"},
-                                                                       {19, "PhoneRing"},
-                                                                       {20, "PhoneRingTwo"},
-                                                                       {21, "Heartbeat"},
-                                                                       {22, "PopSettle"},
-                                                                       {23, "GlowFade"},
-                                                                       {24, "TiltSwing"},
-                                                                       {25, "Breathing"},
-                                                                       {26, "DoubleTapRing"},
-                                                                       {27, "BuzzVibrate"},
-                                                                       {28, "TinyNudge"},
-                                                                       {29, "AnimateToZeroAndPlay"},
-                                                                       {30, "FadeInWithRaycast"},
-                                                                       {31, "FlagWave"},
-                                                                       {32, "FillLoop"}});
+  auto names = attention::SharedTypeNames();
+  names.insert(names.end(),
+               {{29, "AnimateToZeroAndPlay"}, {30, "FadeInWithRaycast"}, {31, "FlagWave"}, {32, "FillLoop"}});
+  engine::RegisterEnum<AnimationType>("ButtonAnimator.AnimationType", std::move(names));
   using B = ButtonAnimator;
   t.Field("animationType", &B::animationType)
       .Field("rectTransform", &B::rectTransform)
