@@ -1,14 +1,16 @@
 // The autopilot meeting demons through the real program, in the test level's arena: a route that
 // wakes the arena with one of its rule switches and then waits in the middle of it, so the
 // spawner's demons come for the player. Each variant leaves the bot one answer: the blue light
-// (the torch taken on the way), a hiding place (the level's blue light switched off), or
-// nothing but the escape gauge (no torch, the arena's bed taken away); and a catch that kills.
+// (the torch taken on the way), a hiding place (the level's blue light switched off), nothing
+// but the escape gauge (no torch, the arena's bed taken away), the pistol or the bat from the
+// wing; and a catch that kills.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "e2e/AutopilotRun.h"
 
@@ -26,9 +28,10 @@ json Ref(const std::string& id) {
 
 struct Arena {
   const char* controller;
-  bool torch = true;      // the arena's torch is taken first
-  bool blueLight = true;  // the level allows the blue light
-  bool bed = true;        // the arena's bed is there to hide in
+  bool torch = true;                   // the arena's torch is taken first
+  std::vector<std::string> take = {};  // then these, in order (the wing's weapons)
+  bool blueLight = true;               // the level allows the blue light
+  bool bed = true;                     // the arena's bed is there to hide in
   const char* rule = "catchRuleSwitch";
   float wait = 20;  // seconds in the middle of the arena
 };
@@ -42,6 +45,7 @@ Played PlayArena(const Arena& arena, int difficulty = 1) {
   json& objects = level["objects"];
   json steps = json::array();
   if (arena.torch) steps.push_back({{"do", "use"}, {"target", Ref("arenaFlashlight")}});
+  for (const std::string& id : arena.take) steps.push_back({{"do", "use"}, {"target", Ref(id)}});
   steps.push_back({{"do", "use"}, {"target", Ref(arena.rule)}});
   steps.push_back({{"do", "goto"}, {"target", Ref("arenaMiddle")}, {"seconds", arena.wait}});
   for (auto& c : (*e2e::SceneObject(objects, "route"))["components"])
@@ -126,6 +130,33 @@ TEST_P(ArenaDemons, CaughtWithNothingToAnswerThePlayerTapsHisWayOutOfTheGrip) {
   const json& report = run.dump["autopilot"];
   EXPECT_GE(Ended(report, "escaped its grip"), 1) << report["demonsMet"];
   EXPECT_NE(run.log.find("autopilot: caught; tapping the escape gauge"), std::string::npos);
+}
+
+// The weapon in hand answers before anything else: the pistol wherever demons come, the bat
+// where they strike rather than catch. No torch and no bed, so no other answer could end the
+// meeting the same way.
+TEST_P(ArenaDemons, TheWeaponInHandEndsTheDemon) {
+  struct Case {
+    std::vector<std::string> take;
+    const char* rule;
+    const char* ending;
+  };
+  for (const Case& c : {Case{{"pistolPickup", "ammoBox"}, "catchRuleSwitch", "shot it"},
+                        Case{{"batPickup"}, "healthRuleSwitch", "struck it down"}}) {
+    SCOPED_TRACE(c.ending);
+    Arena arena{GetParam()};
+    arena.torch = false;
+    arena.bed = false;
+    arena.take = c.take;
+    arena.rule = c.rule;
+    arena.wait = 12;  // two demons: three bat meetings cost more health than the player has
+    const Played run = PlayArena(arena);
+    ASSERT_EQ(run.code, 0) << Tail(run.log);
+    ExpectMet(run);
+    const json& report = run.dump["autopilot"];
+    EXPECT_GE(Ended(report, c.ending), 1) << report["demonsMet"];
+    EXPECT_NE(run.log.find("Demon is Dead"), std::string::npos);
+  }
 }
 
 // Where a catch kills, the run ends at the death, failing, and the meeting says how it ended.
