@@ -7,22 +7,19 @@
 #include <string>
 
 #include "engine/anim/Animation.h"
-#include "engine/app/EngineSetup.h"
 #include "engine/app/Runtime.h"
-#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "game/GameTypes.h"
 #include "game/hud/GameCanvas.h"
 #include "game/level/GameManager.h"
 #include "game/level/HeroPlayer_Script.h"
 #include "game/level/PlayerLevelManager.h"
 #include "game/movement/Camera_Look.h"
-#include "support/TestWorld.h"
+#include "support/ShippedLevel.h"
 
 namespace {
 
@@ -33,29 +30,14 @@ using Varkhold::GameCanvas;
 class LevelEffects : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    engine::LogSink::SetStdout(false);
-    engine::RegisterEngineTypes();
-    Varkhold::RegisterGameTypes();
-    engine::RuntimeConfig config;
-    config.assetsDir = VARKHOLD_SOURCE_ASSETS;
-    config.dataDir = data.Path();
-    config.fixedFrameTime = kFrame;
-    config.seed = 3;
-    rt = std::make_unique<engine::Runtime>(config);
-    engine::InstallEngineSystems(*rt);
-    auto errors = rt->scenes.LoadNow(rt->content->SceneIndex(GetParam()));
-    for (const auto& e : errors) ADD_FAILURE() << e.Message();
+    level = std::make_unique<testing_support::ShippedLevel>(GetParam());
+    rt = &level->Rt();
     Seconds(0.5);
     if (PlayerLevelManager::Instance) PlayerLevelManager::Instance->CloseInstruction();
     Seconds(0.5);
   }
-  void TearDown() override {
-    rt.reset();
-    engine::LogSink::SetStdout(true);
-  }
-  void Seconds(double s) {
-    for (double t = 0; t < s - 1e-9; t += kFrame) rt->Frame(kFrame);
-  }
+  void TearDown() override { level.reset(); }
+  void Seconds(double s) { level->StepSeconds(s); }
   // The most opaque image drawn under `overlay` over this screen point.
   static float CoverAt(GameObject& overlay, Vector2 point) {
     float most = 0;
@@ -69,9 +51,9 @@ class LevelEffects : public ::testing::TestWithParam<std::string> {
     return most;
   }
 
-  static constexpr double kFrame = 0.02;
-  testing_support::TempDir data;
-  std::unique_ptr<engine::Runtime> rt;
+  static constexpr double kFrame = testing_support::ShippedLevel::kFrame;
+  std::unique_ptr<testing_support::ShippedLevel> level;
+  engine::Runtime* rt = nullptr;
 };
 
 TEST_P(LevelEffects, TheBlinkClosesOverTheViewAndOpensAgain) {

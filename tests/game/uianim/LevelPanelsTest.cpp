@@ -8,16 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/EngineSetup.h"
 #include "engine/app/Runtime.h"
-#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameTypes.h"
 #include "game/hud/GameCanvas.h"
-#include "support/TestWorld.h"
+#include "support/ShippedLevel.h"
 
 namespace {
 
@@ -28,34 +25,18 @@ using Varkhold::GameCanvas;
 class LevelPanels : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    engine::LogSink::SetStdout(false);
-    engine::RegisterEngineTypes();
-    Varkhold::RegisterGameTypes();
-    engine::RuntimeConfig config;
-    config.assetsDir = VARKHOLD_SOURCE_ASSETS;
-    config.dataDir = data.Path();
-    config.fixedFrameTime = kFrame;
-    config.seed = 3;
-    rt = std::make_unique<engine::Runtime>(config);
-    engine::InstallEngineSystems(*rt);
-    auto errors = rt->scenes.LoadNow(rt->content->SceneIndex(GetParam()));
-    for (const auto& e : errors) ADD_FAILURE() << e.Message();
+    level = std::make_unique<testing_support::ShippedLevel>(GetParam());
+    rt = &level->Rt();
     Seconds(0.5);
     if (GameObject* ok = Find("InstructionOk")) Tap(*ok);  // the level's instruction covers the HUD
   }
-  void TearDown() override {
-    rt.reset();
-    engine::LogSink::SetStdout(true);
-  }
+  void TearDown() override { level.reset(); }
 
-  void Seconds(double s) {
-    for (double t = 0; t < s - 1e-9; t += kFrame) rt->Frame(kFrame);
-  }
+  void Seconds(double s) { level->StepSeconds(s); }
   GameObject* Find(const std::string& id) {
-    for (GameObject* go : rt->world.Objects())
-      if (go->id == id) return go;
-    ADD_FAILURE() << "no object " << id;
-    return nullptr;
+    GameObject* go = level->Find(id);
+    if (!go) ADD_FAILURE() << "no object " << id;
+    return go;
   }
   // A finger's tap on the element, through the input phase of two frames.
   void Tap(GameObject& go) {
@@ -71,9 +52,9 @@ class LevelPanels : public ::testing::TestWithParam<std::string> {
     return group ? group->alpha : 1.0f;
   }
 
-  static constexpr double kFrame = 0.02;
-  testing_support::TempDir data;
-  std::unique_ptr<engine::Runtime> rt;
+  static constexpr double kFrame = testing_support::ShippedLevel::kFrame;
+  std::unique_ptr<testing_support::ShippedLevel> level;
+  engine::Runtime* rt = nullptr;
 };
 
 TEST_P(LevelPanels, PausePanelOpensWhileTimeIsStoppedAndItsButtonsTakeTaps) {

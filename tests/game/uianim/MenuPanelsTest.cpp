@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/EngineSetup.h"
 #include "engine/app/Runtime.h"
-#include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameTypes.h"
 #include "game/frontend/MainMenu_Canvas.h"
-#include "support/TestWorld.h"
+#include "support/ShippedLevel.h"
 
 namespace {
 
@@ -30,38 +27,24 @@ enum class Pointer { Finger, Mouse };
 class MenuPanels : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::LogSink::SetStdout(false);
-    engine::RegisterEngineTypes();
-    Varkhold::RegisterGameTypes();
-    engine::RuntimeConfig config;
-    config.assetsDir = VARKHOLD_SOURCE_ASSETS;
-    config.dataDir = data.Path();
-    config.fixedFrameTime = kFrame;
-    config.seed = 3;
-    rt = std::make_unique<engine::Runtime>(config);
-    engine::InstallEngineSystems(*rt);
+    level = std::make_unique<testing_support::ShippedLevel>("MainMenu");
+    rt = &level->Rt();
     engine::Device::SetUrlLauncher([this](const std::string& url) {
       opened.push_back(url);
       return true;
     });
-    auto errors = rt->scenes.LoadNow(rt->content->SceneIndex("MainMenu"));
-    for (const auto& e : errors) ADD_FAILURE() << e.Message();
     rt->Frame(kFrame);
   }
   void TearDown() override {
-    rt.reset();
+    level.reset();
     engine::Device::SetUrlLauncher(nullptr);
-    engine::LogSink::SetStdout(true);
   }
 
-  void Seconds(double s) {
-    for (double t = 0; t < s - 1e-9; t += kFrame) rt->Frame(kFrame);
-  }
+  void Seconds(double s) { level->StepSeconds(s); }
   GameObject* Find(const std::string& id) {
-    for (GameObject* go : rt->world.Objects())
-      if (go->id == id) return go;
-    ADD_FAILURE() << "no object " << id;
-    return nullptr;
+    GameObject* go = level->Find(id);
+    if (!go) ADD_FAILURE() << "no object " << id;
+    return go;
   }
   // A press and release on the element's centre, through the input phase of two frames.
   void Press(const std::string& id, Pointer pointer) {
@@ -91,9 +74,9 @@ class MenuPanels : public ::testing::Test {
     return Find(id)->GetComponent<engine::RectTransform>()->AnchoredPosition();
   }
 
-  static constexpr double kFrame = 0.02;
-  testing_support::TempDir data;
-  std::unique_ptr<engine::Runtime> rt;
+  static constexpr double kFrame = testing_support::ShippedLevel::kFrame;
+  std::unique_ptr<testing_support::ShippedLevel> level;
+  engine::Runtime* rt = nullptr;
   std::vector<std::string> opened;
 };
 
