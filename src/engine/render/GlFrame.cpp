@@ -703,15 +703,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       if (!item.batch) continue;
       const Matrix4 mvp = viewProj * item.model;
       glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
-      if (item.batch) {
-        glBindVertexArray(item.batch->vao);
-        glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
-      } else {
-        const GpuMesh& gpu = meshes[item.renderer->mesh];
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-      }
-      ++stats.drawCalls;
+      DrawGeometry(item);
       ++stats.depthDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -837,15 +829,7 @@ std::vector<ShadowView> GlRenderer::Impl::DrawShadows(const Camera& camera, cons
         }
         const Matrix4 mvp = v.viewProj[f] * item.model;
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, &mvp[0][0]);
-        if (item.batch) {
-          glBindVertexArray(item.batch->vao);
-          glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
-        } else {
-          const GpuMesh& gpu = meshes[item.renderer->mesh];
-          glBindVertexArray(gpu.vao);
-          glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-        }
-        ++stats.drawCalls;
+        DrawGeometry(item);
         ++stats.shadowDrawCalls;
       }
     }
@@ -853,6 +837,18 @@ std::vector<ShadowView> GlRenderer::Impl::DrawShadows(const Camera& camera, cons
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return views;
+}
+
+void GlRenderer::Impl::DrawGeometry(const DrawItem& item) {
+  if (item.batch) {
+    glBindVertexArray(item.batch->vao);
+    glDrawElements(GL_TRIANGLES, item.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+  } else {
+    const GpuMesh& gpu = meshes[item.renderer->mesh];
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  ++stats.drawCalls;
 }
 
 void GlRenderer::Impl::DrawParticles(const Camera& camera, bool linear) {

@@ -157,6 +157,9 @@ struct GlRenderer::Impl {
                                       const std::vector<FrameLight>& lights,
                                       const std::vector<DrawItem>& casters);
   void DrawParticles(const Camera& camera, bool linear);
+  // Binds the item's vertices (its batch's or its mesh's) and draws them; the caller has set
+  // the program and its uniforms.
+  void DrawGeometry(const DrawItem& item);
   // The camera's finish: of the high-range scene, or with `background` of that colour behind a
   // scene that finished itself.
   void DrawPost(const RenderQuality& quality, const Color* background);
