@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <string>
 
 #include "RenderBenchSupport.h"
 #include "engine/app/Runtime.h"
@@ -98,18 +100,29 @@ void BuildRoom(World& world, GameObject& root) {
 
 namespace {
 
-void BM_RenderFrame(benchmark::State& state) {
+// An empty world of a runtime on the bench's own folders, drawn into a 1280x720 window
+// (no renderer when there is no display; `why` says why).
+struct WindowedWorld {
+  static RuntimeConfig Config(const BenchFolders& folders) {
+    RuntimeConfig config;
+    config.assetsDir = folders.root / "assets";
+    config.dataDir = folders.root / "data";
+    return config;
+  }
   BenchFolders folders;
-  RuntimeConfig config;
-  config.assetsDir = folders.root / "assets";
-  config.dataDir = folders.root / "data";
-  Runtime runtime(config);
+  Runtime runtime{Config(folders)};
   std::string why;
-  auto renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
-  if (!renderer) {
-    state.SkipWithError(("no window: " + why).c_str());
+  std::unique_ptr<GlRenderer> renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+  WindowedWorld window;
+  if (!window.renderer) {
+    state.SkipWithError(("no window: " + window.why).c_str());
     return;
   }
+  Runtime& runtime = window.runtime;
+  GlRenderer* renderer = window.renderer.get();
   RenderSettings::Current().ambientLight = {0.03f, 0.03f, 0.04f, 1};
   auto* room = runtime.world.CreateObject("Room");
   BuildRoom(runtime.world, *room);
@@ -131,17 +144,13 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealT
 // lamps and a flashlight that casts: what the frame costs the game's thread, and how few draw
 // calls the static batches leave.
 void BM_RenderFrame3200(benchmark::State& state) {
-  BenchFolders folders;
-  RuntimeConfig config;
-  config.assetsDir = folders.root / "assets";
-  config.dataDir = folders.root / "data";
-  Runtime runtime(config);
-  std::string why;
-  auto renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
-  if (!renderer) {
-    state.SkipWithError(("no window: " + why).c_str());
+  WindowedWorld window;
+  if (!window.renderer) {
+    state.SkipWithError(("no window: " + window.why).c_str());
     return;
   }
+  Runtime& runtime = window.runtime;
+  GlRenderer* renderer = window.renderer.get();
   RenderSettings::Current().ambientLight = {0.05f, 0.05f, 0.06f, 1};
   auto* cam = runtime.world.CreateObject("Main Camera");
   cam->tag = "MainCamera";
