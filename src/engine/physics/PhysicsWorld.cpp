@@ -71,6 +71,9 @@ struct PhysicsSlot {
   ColliderGeometry applied;
   bool appliedTrigger = false;
   int childIndex = -1;
+  // The last trigger pass that found a fixed trigger's bounds meeting those of something that
+  // moves.
+  std::uint64_t nearMover = 0;
   // Shape in world terms for point tests.
   ColliderShape kind = ColliderShape::Box;
   btVector3 halfExtents{0, 0, 0};
@@ -136,9 +139,17 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Object*, std::unique_ptr<PhysicsSlot>> slots;
   std::vector<PhysicsSlot*> controllers;
   bool anyDirty = false;
+  // The library walks its whole object list several times a step (bounds, islands, kinematic
+  // state), so fixed colliders and triggers there would make every step cost as much as the
+  // level is large. They live in the broadphase alone, which is all the queries and the
+  // contacts with bodies use. `listed` is the list as it would stand with them in it: the
+  // library's own list is kept in its order, so that the solver meets the bodies as before.
+  std::vector<btCollisionObject*> listed;
+  bool listOrderStale = false;
   // Where each body that may be swept stood before the step in progress.
   std::vector<std::pair<ObjectRecord*, btVector3>> stepStarts;
   std::uint64_t nextId = 1;
+  std::uint64_t triggerPass = 0;
   std::int64_t syncedFrame = -1;
   // Trigger contacts: (trigger slot id, other slot id).
   struct Pair {
@@ -195,6 +206,59 @@ struct PhysicsWorld::Impl {
     else
       std::erase(polled, &rec);
     std::erase(bodies, &rec);
+  }
+
+  void Enlist(btCollisionObject& obj) {
+    obj.setUserIndex(int(listed.size()));
+    listed.push_back(&obj);
+  }
+
+  // Takes the object out of `listed` as the library takes one out of its list: the last one
+  // fills the gap.
+  void Unlist(btCollisionObject& obj) {
+    const int i = obj.getUserIndex();
+    ENGINE_ASSERT(i >= 0 && i < int(listed.size()) && listed[i] == &obj, "a physics object left twice");
+    btCollisionObject* last = listed.back();
+    if (obj.getWorldArrayIndex() >= 0 || (last != &obj && last->getWorldArrayIndex() >= 0)) listOrderStale = true;
+    listed[i] = last;
+    last->setUserIndex(i);
+    listed.pop_back();
+    obj.setUserIndex(-1);
+  }
+
+  // A fixed collider or trigger: in the broadphase, as the library itself would put it there.
+  void AddFixed(btCollisionObject& obj, int group, int mask) {
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    obj.setBroadphaseHandle(broadphase.createProxy(lo, hi, obj.getCollisionShape()->getShapeType(), &obj, group,
+                                                   mask, &dispatcher));
+    Enlist(obj);
+  }
+
+  void RemoveFixed(btCollisionObject& obj) {
+    Unlist(obj);
+    if (btBroadphaseProxy* proxy = obj.getBroadphaseHandle()) {
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+      broadphase.destroyProxy(proxy, &dispatcher);
+      obj.setBroadphaseHandle(nullptr);
+    }
+  }
+
+  static bool Fixed(const PhysicsSlot& s) { return s.kind != ColliderShape::Controller; }
+
+  // Puts the library's list back in the order of `listed`, after removals have shuffled them
+  // differently.
+  void RestoreListOrder() {
+    if (!listOrderStale) return;
+    listOrderStale = false;
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    int n = 0;
+    for (btCollisionObject* obj : listed)
+      if (obj->getWorldArrayIndex() >= 0) {
+        objects[n] = obj;
+        obj->setWorldArrayIndex(n++);
+      }
+    ENGINE_ASSERT(n == objects.size(), "the physics object lists disagree");
   }
 
   static btTransform ObjectTransform(const GameObject& go) {
@@ -295,7 +359,12 @@ struct PhysicsWorld::Impl {
     std::erase_if(triggers, [&](const PhysicsSlot* t) { return t->record == &rec; });
     for (PhysicsSlot* s : rec.colliders)
       if (s->object) {
-        world.removeCollisionObject(s->object.get());
+        if (Fixed(*s)) {
+          RemoveFixed(*s->object);
+        } else {
+          Unlist(*s->object);
+          world.removeCollisionObject(s->object.get());
+        }
         s->object.reset();
       }
     if (rec.rigid) {
@@ -304,6 +373,7 @@ struct PhysicsWorld::Impl {
         rec.bodySlot->body->velocity_ = FromBt(rec.rigid->getLinearVelocity());
         rec.bodySlot->body->angularVelocity_ = FromBt(rec.rigid->getAngularVelocity());
       }
+      Unlist(*rec.rigid);
       world.removeRigidBody(rec.rigid.get());
       rec.rigid.reset();
     }
@@ -352,7 +422,12 @@ struct PhysicsWorld::Impl {
       } else {
         obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       }
-      world.addCollisionObject(obj.get(), group, mask);
+      if (Fixed(*s)) {
+        AddFixed(*obj, group, mask);
+      } else {
+        world.addCollisionObject(obj.get(), group, mask);
+        Enlist(*obj);
+      }
       if (s->collider->isTrigger) triggers.push_back(s);
       // The library refreshes the bounds of every awake object at every step; these move only
       // when their object does, and the sync refreshes them then.
@@ -400,6 +475,7 @@ struct PhysicsWorld::Impl {
       mask = kGroupDynamic | kGroupQuery;
     }
     world.addRigidBody(rec.rigid.get(), group, mask);
+    Enlist(*rec.rigid);
     rec.rigid->setGravity(rec.gravity && !rec.kinematic ? world.getGravity() : btVector3(0, 0, 0));
     if (!rec.kinematic && !rec.children.empty()) SetSweptSphere(*rec.rigid);
     if (!rec.kinematic) {
@@ -621,6 +697,7 @@ struct PhysicsWorld::Impl {
     return s.kind == ColliderShape::Controller || (s.record && s.record->bodySlot);
   }
 
+  void MarkTriggersNear(const btCollisionObject& mover);
   void ReportTriggers();
 };
 
@@ -745,6 +822,7 @@ void PhysicsWorld::Step(float dt) {
   Sync(true);
   impl_->LimitTorques(dt);
   impl_->NoteStepStarts();
+  impl_->RestoreListOrder();
   impl_->world.stepSimulation(dt, 1, dt);
   impl_->StopBodiesAtSurfacesTheyCrossed();
   for (ObjectRecord* rec : impl_->bodies) {
@@ -798,9 +876,43 @@ struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Marks the fixed triggers whose broadphase bounds meet the given ones.
+struct TriggersNear final : btBroadphaseAabbCallback {
+  std::uint64_t pass;
+  explicit TriggersNear(std::uint64_t p) : pass(p) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* slot = static_cast<PhysicsSlot*>(obj->getUserPointer());
+    if (slot && slot->collider && slot->appliedTrigger) slot->nearMover = pass;
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::MarkTriggersNear(const btCollisionObject& mover) {
+  const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(mover.getBroadphaseHandle())->leaf;
+  TriggersNear near(triggerPass);
+  broadphase.aabbTest(leaf->volume.Mins(), leaf->volume.Maxs(), near);
+}
+
 void PhysicsWorld::Impl::ReportTriggers() {
+  // A fixed trigger meets only what moves (TriggerContacts), and only where their broadphase
+  // bounds meet; so the few movers pick out the triggers worth an exact test, and a level's
+  // triggers far from them cost nothing.
+  ++triggerPass;
+  for (PhysicsSlot* c : controllers)
+    if (c->object) MarkTriggersNear(*c->object);
+  for (ObjectRecord* rec : bodies) {
+    if (rec->rigid) MarkTriggersNear(*rec->rigid);
+    for (PhysicsSlot* s : rec->colliders)
+      if (s->object) MarkTriggersNear(*s->object);
+  }
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
   for (PhysicsSlot* t : triggers) {
+    if (!Movable(*t) && t->nearMover != triggerPass) continue;
     TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
     world.contactTest(t->object.get(), cb);
     for (auto [obj, index] : cb.found) {
