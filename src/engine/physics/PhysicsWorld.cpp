@@ -97,6 +97,7 @@ struct ObjectRecord {
   bool dirty = false;  // taken out of the world, to be rebuilt at the next sync
   // A static object's record is not polled: the World tells of its moves (GameObject.h).
   bool watched = false;
+  std::uint64_t serial = 0;  // creation order, for walks that must not depend on addresses
 };
 
 // The first surface that the sphere at a fast body's centre meets on its way through a step.
@@ -149,6 +150,7 @@ struct PhysicsWorld::Impl {
   // Where each body that may be swept stood before the step in progress.
   std::vector<std::pair<ObjectRecord*, btVector3>> stepStarts;
   std::uint64_t nextId = 1;
+  std::uint64_t recordSerial = 0;
   std::uint64_t triggerPass = 0;
   std::int64_t syncedFrame = -1;
   // Trigger contacts: (trigger slot id, other slot id).
@@ -182,6 +184,7 @@ struct PhysicsWorld::Impl {
     if (!rec) {
       rec = std::make_unique<ObjectRecord>();
       rec->go = &go;
+      rec->serial = ++recordSerial;
       scene = &go.GetWorld();
       if (go.IsStatic()) {
         rec->watched = true;
@@ -804,8 +807,14 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 void PhysicsWorld::Sync(bool force) {
   if (impl_->anyDirty) {
     impl_->anyDirty = false;
+    // In the order the records were made: the order of the library's objects shapes its
+    // broadphase, and with it the order that queries report what they meet.
+    std::vector<ObjectRecord*> dirty;
     for (auto& [go, rec] : impl_->records)
-      if (rec->dirty) impl_->Rebuild(*rec);
+      if (rec->dirty) dirty.push_back(rec.get());
+    std::sort(dirty.begin(), dirty.end(),
+              [](const ObjectRecord* a, const ObjectRecord* b) { return a->serial < b->serial; });
+    for (ObjectRecord* rec : dirty) impl_->Rebuild(*rec);
   }
   std::int64_t frame = Runtime::TryCurrent() ? Time::FrameCount() : 0;
   if (!force && frame == impl_->syncedFrame) {
