@@ -79,36 +79,25 @@ std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const UiFont& font,
   return lines;
 }
 
-}  // namespace
-
-void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const {
-  Color c = color;
-  c.a *= alpha;
-  DrawTextRun(batch, toScreen, rect, text, fontSize, c, alignment, wrap, lineSpacing);
-}
-
-void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text,
-                 int fontSize, Color c, TextAnchor alignment, bool wrap, float lineSpacing) {
-  if (text.empty() || fontSize <= 0) return;
-  const UiFont* font = batch.Font();
-  if (!font) return;
-  const UiRect& r = rect;
+// The triangles of a run of text in `r`, in local space.
+void LayOut(const UiFont& font, const UiRect& r, std::string_view text, int fontSize, Color c,
+            TextAnchor alignment, bool wrap, float lineSpacing, std::vector<OverlayVertex>& vertices) {
   float s = static_cast<float>(fontSize) / UiFont::kBakeSize;
   std::vector<unsigned> cps = DecodeUtf8(text);
-  auto lines = BreakLines(*font, cps, wrap, r.width / s);
-  float lineHeight = font->LineHeight() * s * lineSpacing;
+  auto lines = BreakLines(font, cps, wrap, r.width / s);
+  float lineHeight = font.LineHeight() * s * lineSpacing;
   float blockHeight = lineHeight * static_cast<float>(lines.size());
   int column = static_cast<int>(alignment) % 3;
   int row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height / 2 + blockHeight / 2 : r.y + blockHeight;
 
-  std::vector<OverlayVertex> vertices;
-  float baseline = top - font->Ascent() * s;
+  vertices.clear();
+  float baseline = top - font.Ascent() * s;
   for (const auto& [from, to] : lines) {
-    float width = Advance(*font, cps, from, to) * s;
+    float width = Advance(font, cps, from, to) * s;
     float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) / 2 : r.x + r.width - width;
     for (std::size_t i = from; i < to; ++i) {
-      const UiFont::Glyph& g = font->Get(cps[i]);
+      const UiFont::Glyph& g = font.Get(cps[i]);
       if (g.size.x > 0 && g.size.y > 0) {
         Vector2 lo{x + g.offset.x * s, baseline + g.offset.y * s};
         Vector2 hi = lo + g.size * s;
@@ -120,6 +109,63 @@ void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, st
     }
     baseline -= lineHeight;
   }
+}
+
+}  // namespace
+
+struct Text::Layout {
+  const UiFont* font = nullptr;
+  std::string text;
+  int fontSize = 0;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = false;
+  float lineSpacing = 0;
+  UiRect rect;
+  Color color;
+  std::vector<OverlayVertex> vertices;
+
+  bool Matches(const UiFont* f, const Text& t, const UiRect& r, const Color& c) const {
+    return font == f && text == t.text && fontSize == t.fontSize && alignment == t.alignment && wrap == t.wrap &&
+           lineSpacing == t.lineSpacing && rect.x == r.x && rect.y == r.y && rect.width == r.width &&
+           rect.height == r.height && color == c;
+  }
+};
+
+Text::Text() = default;
+Text::~Text() = default;
+
+void Text::Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const {
+  if (text.empty() || fontSize <= 0) return;
+  const UiFont* font = batch.Font();
+  if (!font) return;
+  Color c = color;
+  c.a *= alpha;
+  if (!layout_) layout_ = std::make_unique<Layout>();
+  Layout& laid = *layout_;
+  if (!laid.Matches(font, *this, rect, c)) {
+    LayOut(*font, rect, text, fontSize, c, alignment, wrap, lineSpacing, laid.vertices);
+    laid.font = font;
+    laid.text = text;
+    laid.fontSize = fontSize;
+    laid.alignment = alignment;
+    laid.wrap = wrap;
+    laid.lineSpacing = lineSpacing;
+    laid.rect = rect;
+    laid.color = c;
+  }
+  if (laid.vertices.empty()) return;
+  // The batch turns the triangles it is given into screen space in place.
+  std::vector<OverlayVertex> vertices = laid.vertices;
+  batch.Triangles(font->Texture(), toScreen, vertices);
+}
+
+void DrawTextRun(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, std::string_view text,
+                 int fontSize, Color c, TextAnchor alignment, bool wrap, float lineSpacing) {
+  if (text.empty() || fontSize <= 0) return;
+  const UiFont* font = batch.Font();
+  if (!font) return;
+  std::vector<OverlayVertex> vertices;
+  LayOut(*font, rect, text, fontSize, c, alignment, wrap, lineSpacing, vertices);
   if (!vertices.empty()) batch.Triangles(font->Texture(), toScreen, vertices);
 }
 

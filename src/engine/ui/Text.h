@@ -5,6 +5,7 @@
 // - UTF-8 text; characters beyond Latin-1 draw as '?'.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,18 @@ class Text final : public Graphic {
   bool wrap = true;
   float lineSpacing = 1;
 
+  Text();
+  ~Text() override;
   static void Register(TypeBuilder<Text>& t);
 
   void SetText(std::string value) { text = std::move(value); }
   void Draw(UiBatch& batch, const Matrix4& toScreen, const UiRect& rect, float alpha) const override;
+
+ private:
+  // The last layout and what it was made from: most text stays the same from frame to frame,
+  // and is laid out again only when something it depends on changes.
+  struct Layout;
+  mutable std::unique_ptr<Layout> layout_;
 };
 
 // Lays out and draws a run of text in `rect` (local space through `toScreen`) with the UI font.
