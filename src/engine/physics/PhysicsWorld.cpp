@@ -22,6 +22,8 @@ namespace {
 
 PhysicsWorld* active = nullptr;
 
+struct TriggerContacts;
+
 // Broadphase groups: which kinds of object ever need to meet.
 constexpr int kGroupDynamic = 1 << 0;
 constexpr int kGroupStatic = 1 << 1;
@@ -71,9 +73,15 @@ struct PhysicsSlot {
   ColliderGeometry applied;
   bool appliedTrigger = false;
   int childIndex = -1;
-  // The last trigger pass that found a fixed trigger's bounds meeting those of something that
-  // moves.
-  std::uint64_t nearMover = 0;
+  // A trigger's contacts at its last test with each thing whose bounds met its own, and where
+  // the two stood then: the exact test runs again only for a pair of which one has moved.
+  struct Meeting {
+    const btCollisionObject* other = nullptr;
+    btTransform self, placed;
+    std::vector<int> contacts;  // the part of `other` (compound child, triangle) at each one
+  };
+  std::vector<Meeting> meetings;
+  std::uint64_t meetingsMade = 0;  // the Impl::layout they belong to
   // Shape in world terms for point tests.
   ColliderShape kind = ColliderShape::Box;
   btVector3 halfExtents{0, 0, 0};
@@ -151,7 +159,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<ObjectRecord*, btVector3>> stepStarts;
   std::uint64_t nextId = 1;
   std::uint64_t recordSerial = 0;
-  std::uint64_t triggerPass = 0;
+  // Bumped whenever a library object goes, so that no remembered meeting names a freed one.
+  std::uint64_t layout = 1;
   std::int64_t syncedFrame = -1;
   // Trigger contacts: (trigger slot id, other slot id).
   struct Pair {
@@ -359,6 +368,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RemoveFromWorld(ObjectRecord& rec) {
+    ++layout;
     std::erase_if(triggers, [&](const PhysicsSlot* t) { return t->record == &rec; });
     for (PhysicsSlot* s : rec.colliders)
       if (s->object) {
@@ -700,7 +710,7 @@ struct PhysicsWorld::Impl {
     return s.kind == ColliderShape::Controller || (s.record && s.record->bodySlot);
   }
 
-  void MarkTriggersNear(const btCollisionObject& mover);
+  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found);
   void ReportTriggers();
 };
 
@@ -887,43 +897,61 @@ struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
 
 namespace {
 
-// Marks the fixed triggers whose broadphase bounds meet the given ones.
-struct TriggersNear final : btBroadphaseAabbCallback {
-  std::uint64_t pass;
-  explicit TriggersNear(std::uint64_t p) : pass(p) {}
+// What a trigger's contact test would take a closer look at, in the same order.
+struct TriggerCandidates final : btBroadphaseAabbCallback {
+  const btCollisionObject* self;
+  const TriggerContacts& filter;
+  std::vector<btCollisionObject*> found;
+  TriggerCandidates(const btCollisionObject* s, const TriggerContacts& f) : self(s), filter(f) {}
   bool process(const btBroadphaseProxy* proxy) override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* slot = static_cast<PhysicsSlot*>(obj->getUserPointer());
-    if (slot && slot->collider && slot->appliedTrigger) slot->nearMover = pass;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (obj != self && filter.needsCollision(obj->getBroadphaseHandle())) found.push_back(obj);
     return true;
   }
 };
 
 }  // namespace
 
-void PhysicsWorld::Impl::MarkTriggersNear(const btCollisionObject& mover) {
-  const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(mover.getBroadphaseHandle())->leaf;
-  TriggersNear near(triggerPass);
-  broadphase.aabbTest(leaf->volume.Mins(), leaf->volume.Maxs(), near);
+// The library's contact test of the trigger, pair by pair: the exact test of a pair is a
+// function of the two shapes and where they stand, so a pair where neither has moved since the
+// last test gives the contacts it gave then.
+void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb) {
+  btCollisionObject& self = *t.object;
+  if (t.meetingsMade != layout) {
+    t.meetings.clear();
+    t.meetingsMade = layout;
+  }
+  btVector3 lo, hi;
+  self.getCollisionShape()->getAabb(self.getWorldTransform(), lo, hi);
+  TriggerCandidates near(&self, cb);
+  broadphase.aabbTest(lo, hi, near);
+  std::vector<PhysicsSlot::Meeting> meetings;
+  meetings.reserve(near.found.size());
+  for (btCollisionObject* other : near.found) {
+    auto last = std::find_if(t.meetings.begin(), t.meetings.end(),
+                             [&](const PhysicsSlot::Meeting& m) { return m.other == other; });
+    if (last != t.meetings.end() && last->self == self.getWorldTransform() &&
+        last->placed == other->getWorldTransform()) {
+      for (int index : last->contacts) cb.found.emplace_back(other, index);
+      meetings.push_back(std::move(*last));
+      continue;
+    }
+    const std::size_t from = cb.found.size();
+    world.contactPairTest(&self, other, cb);
+    PhysicsSlot::Meeting& met = meetings.emplace_back();
+    met.other = other;
+    met.self = self.getWorldTransform();
+    met.placed = other->getWorldTransform();
+    for (std::size_t i = from; i < cb.found.size(); ++i) met.contacts.push_back(cb.found[i].second);
+  }
+  t.meetings = std::move(meetings);
 }
 
 void PhysicsWorld::Impl::ReportTriggers() {
-  // A fixed trigger meets only what moves (TriggerContacts), and only where their broadphase
-  // bounds meet; so the few movers pick out the triggers worth an exact test, and a level's
-  // triggers far from them cost nothing.
-  ++triggerPass;
-  for (PhysicsSlot* c : controllers)
-    if (c->object) MarkTriggersNear(*c->object);
-  for (ObjectRecord* rec : bodies) {
-    if (rec->rigid) MarkTriggersNear(*rec->rigid);
-    for (PhysicsSlot* s : rec->colliders)
-      if (s->object) MarkTriggersNear(*s->object);
-  }
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
   for (PhysicsSlot* t : triggers) {
-    if (!Movable(*t) && t->nearMover != triggerPass) continue;
     TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
-    world.contactTest(t->object.get(), cb);
+    FindTriggerContacts(*t, cb);
     for (auto [obj, index] : cb.found) {
       Collider* other = ColliderOf(obj, index);
       PhysicsSlot* os = other ? SlotOf(other) : nullptr;

@@ -285,6 +285,66 @@ TEST_F(PhysicsWorldTest, WalkingThroughATriggerReportsOneEntryAndOneExitOnBothSi
   EXPECT_EQ(zoneLog->exits, 1) << "deactivation ends the contact without an exit";
 }
 
+// A trigger and a kinematic body that both stand still, their bounds overlapping: what changes
+// their contact without moving either must still be heard.
+struct StillChange {
+  const char* name;
+  float zoneRadius;  // a sphere at the origin
+  float bodySize;    // a cube at (0.9, 0.9, 0): its nearest corner is in reach from 0.39 up
+  std::function<void(testing_support::TestWorld& tw, GameObject& zone, GameObject*& body)> change;
+  int enters, exits;  // the zone's, after the change
+};
+
+class StillTrigger : public PhysicsWorldTest, public ::testing::WithParamInterface<StillChange> {};
+
+TEST_P(StillTrigger, ReportsContactsThatChangeWithoutAMove) {
+  const StillChange& c = GetParam();
+  GameObject* zone = tw_.World().CreateObject("Zone");
+  auto* sphere = zone->AddComponent<SphereCollider>();
+  sphere->radius = c.zoneRadius;
+  sphere->isTrigger = true;
+  auto* log = zone->AddComponent<Recorder>();
+  GameObject* body = Box("Body", {0.9f, 0.9f, 0}, Vector3(c.bodySize));
+  body->AddComponent<Rigidbody>()->isKinematic = true;
+  tw_.Step(5);
+  const int entersBefore = log->enters;
+  c.change(tw_, *zone, body);
+  tw_.Step(5);
+  EXPECT_EQ(log->enters - entersBefore, c.enters);
+  EXPECT_EQ(log->exits, c.exits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, StillTrigger,
+    ::testing::Values(
+        StillChange{"TriggerGrowsOverTheBody", 0.9f, 0.4f,
+                    [](testing_support::TestWorld&, GameObject& zone, GameObject*&) {
+                      zone.GetComponent<SphereCollider>()->radius = 1.2f;
+                    },
+                    1, 0},
+        StillChange{"TriggerShrinksOffTheBody", 1.2f, 0.4f,
+                    [](testing_support::TestWorld&, GameObject& zone, GameObject*&) {
+                      zone.GetComponent<SphereCollider>()->radius = 0.9f;
+                    },
+                    0, 1},
+        StillChange{"BodyGrowsIntoTheTrigger", 1, 0.2f,
+                    [](testing_support::TestWorld&, GameObject&, GameObject*& body) {
+                      body->GetComponent<BoxCollider>()->size = Vector3(0.6f);
+                    },
+                    1, 0},
+        // The new body stands exactly where the old one stood: only its shape tells them apart.
+        StillChange{"BodyInsideGivesWayToASmallerOneOnTheSameSpot", 1, 0.6f,
+                    [](testing_support::TestWorld& tw, GameObject&, GameObject*& body) {
+                      engine::Destroy(body);
+                      tw.Step();
+                      body = tw.World().CreateObject("Small");
+                      body->transform.SetPosition({0.9f, 0.9f, 0});
+                      body->AddComponent<BoxCollider>()->size = Vector3(0.2f);
+                      body->AddComponent<Rigidbody>()->isKinematic = true;
+                    },
+                    0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Rigid bodies -----------------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, ExplosionPushesBodiesAwayWithStrengthFallingToZeroAtTheRadius) {
