@@ -710,7 +710,8 @@ struct PhysicsWorld::Impl {
     return s.kind == ColliderShape::Controller || (s.record && s.record->bodySlot);
   }
 
-  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found);
+  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found,
+                           const std::vector<btCollisionObject*>& movers);
   void ReportTriggers();
 };
 
@@ -914,8 +915,11 @@ struct TriggerCandidates final : btBroadphaseAabbCallback {
 
 // The library's contact test of the trigger, pair by pair: the exact test of a pair is a
 // function of the two shapes and where they stand, so a pair where neither has moved since the
-// last test gives the contacts it gave then.
-void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb) {
+// last test gives the contacts it gave then. A fixed trigger's candidates are the movers whose
+// broadphase bounds meet its own, as the broadphase would find them; the few movers are
+// cheaper to look through than the broadphase.
+void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb,
+                                             const std::vector<btCollisionObject*>& movers) {
   btCollisionObject& self = *t.object;
   if (t.meetingsMade != layout) {
     t.meetings.clear();
@@ -924,7 +928,15 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
   btVector3 lo, hi;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), lo, hi);
   TriggerCandidates near(&self, cb);
-  broadphase.aabbTest(lo, hi, near);
+  if (cb.onlyMovable) {
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (btCollisionObject* mover : movers) {
+      auto* proxy = static_cast<btDbvtProxy*>(mover->getBroadphaseHandle());
+      if (Intersect(proxy->leaf->volume, bounds)) near.process(proxy);
+    }
+  } else {
+    broadphase.aabbTest(lo, hi, near);
+  }
   std::vector<PhysicsSlot::Meeting> meetings;
   meetings.reserve(near.found.size());
   for (btCollisionObject* other : near.found) {
@@ -948,10 +960,19 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
 }
 
 void PhysicsWorld::Impl::ReportTriggers() {
+  // Every library object that stands for something Movable.
+  std::vector<btCollisionObject*> movers;
+  for (PhysicsSlot* c : controllers)
+    if (c->object) movers.push_back(c->object.get());
+  for (ObjectRecord* rec : bodies) {
+    if (rec->rigid) movers.push_back(rec->rigid.get());
+    for (PhysicsSlot* s : rec->colliders)
+      if (s->object && s->kind != ColliderShape::Controller) movers.push_back(s->object.get());
+  }
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
   for (PhysicsSlot* t : triggers) {
     TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
-    FindTriggerContacts(*t, cb);
+    FindTriggerContacts(*t, cb, movers);
     for (auto [obj, index] : cb.found) {
       Collider* other = ColliderOf(obj, index);
       PhysicsSlot* os = other ? SlotOf(other) : nullptr;
