@@ -710,8 +710,12 @@ struct PhysicsWorld::Impl {
     return s.kind == ColliderShape::Controller || (s.record && s.record->bodySlot);
   }
 
-  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found,
-                           const std::vector<btCollisionObject*>& movers);
+  // A library object that stands for something Movable, with its broadphase bounds.
+  struct Mover {
+    btDbvtVolume bounds;
+    btBroadphaseProxy* proxy;
+  };
+  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found, const std::vector<Mover>& movers);
   void ReportTriggers();
 };
 
@@ -919,7 +923,7 @@ struct TriggerCandidates final : btBroadphaseAabbCallback {
 // broadphase bounds meet its own, as the broadphase would find them; the few movers are
 // cheaper to look through than the broadphase.
 void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb,
-                                             const std::vector<btCollisionObject*>& movers) {
+                                             const std::vector<Mover>& movers) {
   btCollisionObject& self = *t.object;
   if (t.meetingsMade != layout) {
     t.meetings.clear();
@@ -930,10 +934,8 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
   TriggerCandidates near(&self, cb);
   if (cb.onlyMovable) {
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-    for (btCollisionObject* mover : movers) {
-      auto* proxy = static_cast<btDbvtProxy*>(mover->getBroadphaseHandle());
-      if (Intersect(proxy->leaf->volume, bounds)) near.process(proxy);
-    }
+    for (std::size_t i = 0; i < movers.size(); ++i)
+      if (Intersect(movers[i].bounds, bounds)) near.process(movers[i].proxy);
   } else {
     broadphase.aabbTest(lo, hi, near);
   }
@@ -960,14 +962,17 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
 }
 
 void PhysicsWorld::Impl::ReportTriggers() {
-  // Every library object that stands for something Movable.
-  std::vector<btCollisionObject*> movers;
+  std::vector<Mover> movers;
+  auto addMover = [&](btCollisionObject& obj) {
+    auto* proxy = static_cast<btDbvtProxy*>(obj.getBroadphaseHandle());
+    movers.push_back({proxy->leaf->volume, proxy});
+  };
   for (PhysicsSlot* c : controllers)
-    if (c->object) movers.push_back(c->object.get());
+    if (c->object) addMover(*c->object);
   for (ObjectRecord* rec : bodies) {
-    if (rec->rigid) movers.push_back(rec->rigid.get());
+    if (rec->rigid) addMover(*rec->rigid);
     for (PhysicsSlot* s : rec->colliders)
-      if (s->object && s->kind != ColliderShape::Controller) movers.push_back(s->object.get());
+      if (s->object && s->kind != ColliderShape::Controller) addMover(*s->object);
   }
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
   for (PhysicsSlot* t : triggers) {
