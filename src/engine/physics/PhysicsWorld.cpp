@@ -715,7 +715,10 @@ struct PhysicsWorld::Impl {
     btDbvtVolume bounds;
     btBroadphaseProxy* proxy;
   };
-  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found, const std::vector<Mover>& movers);
+  void FindTriggerContacts(PhysicsSlot& trigger, TriggerContacts& found);
+  // The movers of the trigger pass under way, and a trigger's candidates (kept for their storage).
+  std::vector<Mover> movers;
+  std::vector<btCollisionObject*> candidates;
   void ReportTriggers();
 };
 
@@ -906,8 +909,11 @@ namespace {
 struct TriggerCandidates final : btBroadphaseAabbCallback {
   const btCollisionObject* self;
   const TriggerContacts& filter;
-  std::vector<btCollisionObject*> found;
-  TriggerCandidates(const btCollisionObject* s, const TriggerContacts& f) : self(s), filter(f) {}
+  std::vector<btCollisionObject*>& found;
+  TriggerCandidates(const btCollisionObject* s, const TriggerContacts& f, std::vector<btCollisionObject*>& out)
+      : self(s), filter(f), found(out) {
+    found.clear();
+  }
   bool process(const btBroadphaseProxy* proxy) override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (obj != self && filter.needsCollision(obj->getBroadphaseHandle())) found.push_back(obj);
@@ -922,8 +928,7 @@ struct TriggerCandidates final : btBroadphaseAabbCallback {
 // last test gives the contacts it gave then. A fixed trigger's candidates are the movers whose
 // broadphase bounds meet its own, as the broadphase would find them; the few movers are
 // cheaper to look through than the broadphase.
-void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb,
-                                             const std::vector<Mover>& movers) {
+void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb) {
   btCollisionObject& self = *t.object;
   if (t.meetingsMade != layout) {
     t.meetings.clear();
@@ -931,7 +936,7 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
   }
   btVector3 lo, hi;
   self.getCollisionShape()->getAabb(self.getWorldTransform(), lo, hi);
-  TriggerCandidates near(&self, cb);
+  TriggerCandidates near(&self, cb, candidates);
   if (cb.onlyMovable) {
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
     for (std::size_t i = 0; i < movers.size(); ++i)
@@ -962,7 +967,7 @@ void PhysicsWorld::Impl::FindTriggerContacts(PhysicsSlot& t, TriggerContacts& cb
 }
 
 void PhysicsWorld::Impl::ReportTriggers() {
-  std::vector<Mover> movers;
+  movers.clear();
   auto addMover = [&](btCollisionObject& obj) {
     auto* proxy = static_cast<btDbvtProxy*>(obj.getBroadphaseHandle());
     movers.push_back({proxy->leaf->volume, proxy});
@@ -977,7 +982,7 @@ void PhysicsWorld::Impl::ReportTriggers() {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
   for (PhysicsSlot* t : triggers) {
     TriggerContacts cb(t->object.get(), Movable(*t) ? nullptr : &Movable);
-    FindTriggerContacts(*t, cb, movers);
+    FindTriggerContacts(*t, cb);
     for (auto [obj, index] : cb.found) {
       Collider* other = ColliderOf(obj, index);
       PhysicsSlot* os = other ? SlotOf(other) : nullptr;
