@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -440,6 +441,57 @@ TEST_F(UiTest, TextWrapsAtSpacesAndCentresItsLines) {
     hi = std::max(hi, v.position.x);
   }
   EXPECT_NEAR((lo + hi) / 2, 640, 3);
+}
+
+// A text laid out once and then changed in one of the things its look depends on draws exactly
+// as a text made with the changed settings.
+TEST_F(UiTest, TextRedrawnAfterAChangeLooksLikeOneMadeThatWay) {
+  struct Change {
+    const char* name;
+    std::function<void(Text&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"text", [](Text& t) { t.text = "Hello there"; }},
+      {"font size", [](Text& t) { t.fontSize = 30; }},
+      {"alignment", [](Text& t) { t.alignment = TextAnchor::LowerRight; }},
+      {"wrap", [](Text& t) { t.wrap = false; }},
+      {"line spacing", [](Text& t) { t.lineSpacing = 1.5f; }},
+      {"colour", [](Text& t) { t.color = {1, 0, 0, 0.5f}; }},
+      {"group alpha", [](Text& t) { t.gameObject.AddComponent<CanvasGroup>()->alpha = 0.25f; }},
+      {"rectangle", [](Text& t) { t.GetComponent<RectTransform>()->sizeDelta = {300, 100}; }},
+      {"place", [](Text& t) { t.GetComponent<RectTransform>()->SetAnchoredPosition({50, -20}); }},
+  };
+  auto make = [&](const std::string& name) {
+    auto* text = Element(name, {120, 200}, {0, 0})->gameObject.AddComponent<Text>();
+    text->text = "Hi Hi Hi";
+    text->fontSize = 40;
+    return text;
+  };
+  CaptureOverlay capture;
+  Overlay2D::SetBackend(&capture);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Text* kept = make("Kept");
+    w.Step();
+    change.apply(*kept);
+    Text* made = make("Made");
+    change.apply(*made);
+    capture.batches.clear();
+    w.Step();
+    ASSERT_EQ(capture.batches.size(), 2u);
+    const auto& a = capture.batches[0].vertices;
+    const auto& b = capture.batches[1].vertices;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].position, b[i].position) << i;
+      EXPECT_EQ(a[i].uv, b[i].uv) << i;
+      EXPECT_EQ(a[i].color, b[i].color) << i;
+    }
+    engine::Destroy(&kept->gameObject);
+    engine::Destroy(&made->gameObject);
+    w.Step();
+  }
+  Overlay2D::SetBackend(nullptr);
 }
 
 TEST_F(UiTest, DrawsShownElementsInHierarchyOrderAndSkipsInvisibleOnes) {
