@@ -15,6 +15,7 @@ enum class ShaderDialect { Glsl330, GlslEs300 };
 inline constexpr int kShaderMaxLights = 32;
 inline constexpr int kShaderProjectors = 4;    // spot lights with a shadow map or a cookie
 inline constexpr int kShaderPointShadows = 4;  // point lights with six-sided shadow maps
+inline constexpr int kShaderMaxShadowTaps = 12;  // depth comparisons that soften a shadow's edge
 
 struct ShaderProgramSource {
   // "mesh", "mesh_shadowed", "mesh_batched", "mesh_batched_shadowed", "sprite", "overlay",
@@ -24,7 +25,9 @@ struct ShaderProgramSource {
   std::string fragment;
 };
 
-std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect);
+// `shadowTaps` (1 to kShaderMaxShadowTaps) is built into the mesh programs: the quality level's
+// filter, fixed at compile time so that a software rasteriser pays for exactly those lookups.
+std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect, int shadowTaps = 4);
 const char* DialectName(ShaderDialect dialect);
 
 }  // namespace engine

@@ -101,6 +101,13 @@ TEST_F(Look, ABoxBetweenASpotLightAndAWallShadowsTheWallAtTheLevelsThatCastShado
   EXPECT_EQ(renderer->LastFrame().shadowMaps, 0);
   EXPECT_FALSE(renderer->LastFrame().postProcess);
   EXPECT_GT(Around(at.shadowed), Around(at.beside) * 0.8) << "no shadow without shadow maps";
+  // Every level that casts, each with the filter it builds into the shaders (1 to 12 taps).
+  for (int level = 1; level < static_cast<int>(QualitySettings::Names().size()); ++level) {
+    QualitySettings::SetQualityLevel(level);
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->LastFrame().shadowMaps, 1) << QualitySettings::Names()[level];
+    EXPECT_LT(Around(at.shadowed), Around(at.beside) * 0.4) << QualitySettings::Names()[level];
+  }
   QualitySettings::SetQualityLevel(3);
   renderer->RenderFrame();
   EXPECT_LT(Around(at.shadowed), Around(at.beside) * 0.4);
@@ -266,19 +273,23 @@ TEST(ShaderDialects, EveryProgramCompilesAsGlsl330AndGlslEs300) {
   }
   TempDir dir;
   for (ShaderDialect dialect : {ShaderDialect::Glsl330, ShaderDialect::GlslEs300})
-    for (const auto& program : ShaderSources(dialect)) {
-      for (const auto& [stage, text] :
-           {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
-        const auto file =
-            dir.Write(program.name + (dialect == ShaderDialect::Glsl330 ? "_330." : "_es.") + stage, text);
-        const auto log = dir.Path() / "log.txt";
-        const int code =
-            std::system(("glslangValidator " + file.string() + " > " + log.string() + " 2>&1").c_str());
-        std::ifstream in(log);
-        std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(code, 0) << DialectName(dialect) << " " << program.name << " " << stage << ":\n" << output;
+    for (int taps : {1, 4, kShaderMaxShadowTaps})
+      for (const auto& program : ShaderSources(dialect, taps)) {
+        for (const auto& [stage, text] :
+             {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
+          const auto file = dir.Write(program.name + "_" + std::to_string(taps) +
+                                          (dialect == ShaderDialect::Glsl330 ? "_330." : "_es.") + stage,
+                                      text);
+          const auto log = dir.Path() / "log.txt";
+          const int code =
+              std::system(("glslangValidator " + file.string() + " > " + log.string() + " 2>&1").c_str());
+          std::ifstream in(log);
+          std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          EXPECT_EQ(code, 0) << DialectName(dialect) << " " << program.name << " (" << taps << " taps) "
+                             << stage << ":\n"
+                             << output;
+        }
       }
-    }
 }
 
 }  // namespace
