@@ -441,7 +441,8 @@ void GlRenderer::Impl::DrawFrame() {
   // With nothing to blend, the scene's own shader finishes each pixel and the background is
   // finished behind it: no high-range target and no full-screen pass over it. Blending must
   // happen in linear light, so a frame with anything transparent takes the post pass.
-  const bool fold = post && sw == width && sh == height && transparent.empty() && !particles;
+  // A scaled view folds too: it is finished at its own size and then stretched over the window.
+  const bool fold = post && transparent.empty() && !particles;
   const bool hdrPass = post && !fold;
 
   const Color bg = RenderSettings::Current().background;
@@ -462,10 +463,9 @@ void GlRenderer::Impl::DrawFrame() {
   const int encode = fold ? 2 : hdrPass ? 0 : 1;
   if (camera) DrawScene(*camera, quality, encode, *scene, casters, opaque, transparent);
 
-  if (fold) {
-    DrawPost(quality, &bg);
-  } else if (hdrPass) {
-    DrawPost(quality, nullptr);
+  if (fold) DrawPost(quality, &bg, *scene);
+  if (hdrPass) {
+    DrawPost(quality, nullptr, final);
   } else if (scene != &final) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
@@ -934,9 +934,9 @@ void GlRenderer::Impl::SetFinish(GLuint program, const RenderQuality& quality) {
   glUniform1f(loc("uFrame"), static_cast<float>(Time::FrameCount() % 997));
 }
 
-void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-  glViewport(0, 0, width, height);
+void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background, const Target& target) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glViewport(0, 0, target.width, target.height);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(postProgram);

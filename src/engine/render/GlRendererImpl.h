@@ -165,7 +165,7 @@ struct GlRenderer::Impl {
   void DrawGeometry(const DrawItem& item);
   // The camera's finish: of the high-range scene, or with `background` of that colour behind a
   // scene that finished itself.
-  void DrawPost(const RenderQuality& quality, const Color* background);
+  void DrawPost(const RenderQuality& quality, const Color* background, const Target& target);
   void SetFinish(GLuint program, const RenderQuality& quality);
   void DrawOverlay();
 };

@@ -206,7 +206,30 @@ TEST_F(Look, AFrameWithNothingTransparentLooksAsThePostPassMakesIt) {
   EXPECT_EQ(far, 0) << "the folded finish differs from the post pass";
   EXPECT_GT(folded[(static_cast<std::size_t>(kHeight / 2) * kWidth + 10) * 4 + 2], 40)
       << "the background is drawn";
+
+  // A level that draws the view smaller folds too: finished at its own size, then stretched over
+  // the window. The grain falls on its own pixels there, so the halves are compared on average.
+  auto mean = [&](const std::vector<std::uint8_t>& p, int x0, int x1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = kHeight / 4; y < kHeight; ++y)
+      for (int x = x0; x < x1; ++x, ++n)
+        for (int c = 0; c < 3; ++c) sum += p[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c] / 3.0;
+    return sum / n;
+  };
+  QualitySettings::SetQualityLevel(2);
+  ASSERT_LT(QualitySettings::RenderScale(), 1.0f);
+  const auto scaledFull = pixels();
   glass->gameObject.SetActive(false);
+  const auto scaledFolded = pixels();
+  EXPECT_TRUE(renderer->LastFrame().postProcess);
+  QualitySettings::SetQualityLevel(3);
+  EXPECT_NEAR(mean(scaledFolded, 4, kWidth / 2 - 16), mean(scaledFull, 4, kWidth / 2 - 16), 1.5)
+      << "the background";
+  EXPECT_GT(mean(scaledFolded, 4, kWidth / 2 - 16), 20) << "the background is drawn";
+  EXPECT_NEAR(mean(scaledFolded, kWidth / 2 + 24, kWidth - 4), mean(scaledFull, kWidth / 2 + 24, kWidth - 4),
+              1.5)
+      << "the lit box";
 }
 
 TEST(CameraEffectsTest, APulseRisesFadesAndStartsFreshWithEachRun) {
