@@ -227,8 +227,16 @@ void FreeTarget(Target& t) {
 
 // ---- Programs and fixed textures ----------------------------------------------------------------
 
-bool GlRenderer::Impl::BuildMeshPrograms(int shadowTaps, std::string& error) {
-  const auto sources = ShaderSources(dialect, shadowTaps);
+namespace {
+
+MeshShaderOptions ShaderOptionsOf(const RenderQuality& quality) {
+  return {quality.shadowTaps, quality.pointShadows > 0 && quality.pointShadowSize > 0};
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::BuildMeshPrograms(const MeshShaderOptions& options, std::string& error) {
+  const auto sources = ShaderSources(dialect, options);
   auto find = [&](const char* name) -> const ShaderProgramSource& {
     return *std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.name == name; });
   };
@@ -241,7 +249,7 @@ bool GlRenderer::Impl::BuildMeshPrograms(int shadowTaps, std::string& error) {
   }
   for (const MeshProgram& mesh : meshPrograms)
     if (mesh.id) glDeleteProgram(mesh.id);
-  meshTaps = shadowTaps;
+  meshOptions = options;
   for (int i = 0; i < 4; ++i) {
     MeshProgram& mesh = meshPrograms[i];
     mesh = built[i];
@@ -296,7 +304,7 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
   overlayProgram = CompileProgram(find("overlay"), error);
   depthProgram = CompileProgram(find("depth"), error);
   postProgram = CompileProgram(find("post"), error);
-  if (!error.empty() || !BuildMeshPrograms(QualitySettings::Render().shadowTaps, error)) return false;
+  if (!error.empty() || !BuildMeshPrograms(ShaderOptionsOf(QualitySettings::Render()), error)) return false;
   depthMvp = glGetUniformLocation(depthProgram, "uMvp");
 
   floatTargets = epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
@@ -410,12 +418,14 @@ int GlRenderer::Impl::CookieTile(const std::string& name) {
 void GlRenderer::Impl::DrawFrame() {
   stats = {};
   const RenderQuality& quality = QualitySettings::Render();
-  if (quality.shadowTaps != meshTaps) {
-    // The level's shadow filter is built into the mesh programs; on failure the old ones stay.
+  if (const MeshShaderOptions wanted = ShaderOptionsOf(quality);
+      wanted != meshOptions && wanted != meshFailed) {
+    // The level's shadow filter and shadow runs are built into the mesh programs; on failure
+    // the old ones stay, and point lights cast no shadow while the programs lack their run.
     std::string error;
-    if (!BuildMeshPrograms(quality.shadowTaps, error)) {
-      Log("renderer: kept the shadow filter of " + std::to_string(meshTaps) + " taps: " + error);
-      meshTaps = quality.shadowTaps;
+    if (!BuildMeshPrograms(wanted, error)) {
+      Log("renderer: kept the mesh programs of the last quality level: " + error);
+      meshFailed = wanted;
     }
   }
   const bool post = quality.postProcess && !(disabledFeatures & kPostProcess);
@@ -569,7 +579,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     for (const auto& v : views)
       if (v.light == static_cast<int>(i)) view = &v;
     const float filter = f.light->shadows == LightShadows::Hard ? 0.0f : radius;
-    if (view && view->point && points < kShaderPointShadows) {
+    if (view && view->point && points < kShaderPointShadows && meshOptions.pointShadows) {
       const Vector2 ab = PointDepth(f.range);
       pointShadow[points] = {view->tileX / atlasW, view->tileY / atlasH, 3 * view->size / atlasW,
                              2 * view->size / atlasH};

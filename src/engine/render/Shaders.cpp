@@ -149,6 +149,7 @@ float Projector(int s, vec3 toLight, vec3 ng) {
   return f;
 }
 
+#ifdef POINT_SHADOWED
 // A point light's shadow from the one of its six maps that faces the point.
 float PointShadow(int s, vec3 fromLight, vec3 ng) {
   vec4 params = uPointParams[s];
@@ -169,6 +170,7 @@ float PointShadow(int s, vec3 fromLight, vec3 ng) {
   float depth = (params.x + params.y / along) * 0.5 + 0.5;
   return ShadowTest(rect.xy + uv * rect.zw, depth, rect, params.w);
 }
+#endif
 
 #endif
 
@@ -235,11 +237,13 @@ void main() {
     float att = Reach(i, l, toLight) * Projector(int(uLightColor[i].w), toLight, ng);
     AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
   }
+#ifdef POINT_SHADOWED
   for (int i = uProjectedCount; i < uProjectedCount + uPointShadowedCount; ++i) {
     vec3 l, toLight;
     float att = Reach(i, l, toLight) * PointShadow(int(uLightColor[i].w) - 4, -toLight, ng);
     AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
   }
+#endif
 #endif
   int shadowed = uProjectedCount + uPointShadowedCount;
   for (int i = shadowed; i < uLightCount; ++i) {
@@ -397,7 +401,7 @@ void main() {
 }
 )";
 
-std::string Header(ShaderDialect dialect, bool fragment, int shadowTaps) {
+std::string Header(ShaderDialect dialect, bool fragment, const MeshShaderOptions& options) {
   std::string out;
   if (dialect == ShaderDialect::Glsl330) {
     out = "#version 330 core\n";
@@ -408,7 +412,9 @@ std::string Header(ShaderDialect dialect, bool fragment, int shadowTaps) {
   out += "#define MAX_LIGHTS " + std::to_string(kShaderMaxLights) + "\n";
   out += "#define PROJECTORS " + std::to_string(kShaderProjectors) + "\n";
   out += "#define POINT_SHADOWS " + std::to_string(kShaderPointShadows) + "\n";
-  out += "#define SHADOW_TAPS " + std::to_string(std::clamp(shadowTaps, 1, kShaderMaxShadowTaps)) + "\n";
+  out +=
+      "#define SHADOW_TAPS " + std::to_string(std::clamp(options.shadowTaps, 1, kShaderMaxShadowTaps)) + "\n";
+  if (options.pointShadows) out += "#define POINT_SHADOWED\n";
   return out;
 }
 
@@ -418,8 +424,8 @@ const char* DialectName(ShaderDialect dialect) {
   return dialect == ShaderDialect::Glsl330 ? "GLSL 3.30 core" : "GLSL ES 3.00";
 }
 
-std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect, int shadowTaps) {
-  const std::string vs = Header(dialect, false, shadowTaps), fs = Header(dialect, true, shadowTaps);
+std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect, const MeshShaderOptions& options) {
+  const std::string vs = Header(dialect, false, options), fs = Header(dialect, true, options);
   auto program = [&](const char* name, const char* vertex, const char* fragment) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };

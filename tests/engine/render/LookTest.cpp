@@ -296,8 +296,10 @@ TEST(ShaderDialects, EveryProgramCompilesAsGlsl330AndGlslEs300) {
   }
   TempDir dir;
   for (ShaderDialect dialect : {ShaderDialect::Glsl330, ShaderDialect::GlslEs300})
-    for (int taps : {1, 4, kShaderMaxShadowTaps})
-      for (const auto& program : ShaderSources(dialect, taps)) {
+    for (const MeshShaderOptions options : {MeshShaderOptions{1, false}, MeshShaderOptions{4, false},
+                                            MeshShaderOptions{kShaderMaxShadowTaps, true}})
+      for (const auto& program : ShaderSources(dialect, options)) {
+        const int taps = options.shadowTaps;
         for (const auto& [stage, text] :
              {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
           const auto file = dir.Write(program.name + "_" + std::to_string(taps) +
