@@ -12,6 +12,7 @@
 #include "engine/app/EngineSetup.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/Light.h"
 #include "game/GameTypes.h"
 
@@ -20,7 +21,9 @@ using namespace render_bench;
 
 namespace {
 
-void BM_RenderHouse(benchmark::State& state) {
+// The House frame at a quality level (-1: the default), with the cost of each feature of the
+// default level when asked for.
+void RenderHouse(benchmark::State& state, int level, bool featureCosts) {
   LogSink::SetStdout(false);
   RegisterEngineTypes();
   Varkhold::RegisterGameTypes();
@@ -32,6 +35,11 @@ void BM_RenderHouse(benchmark::State& state) {
   config.seed = 11;
   Runtime rt(config);
   InstallEngineSystems(rt);
+  struct Level {
+    int kept = QualitySettings::GetQualityLevel();
+    ~Level() { QualitySettings::SetQualityLevel(kept); }
+  } restore;
+  if (level >= 0) QualitySettings::SetQualityLevel(level);
   // The window comes first, so the HUD's textures are made on it.
   std::string why;
   auto renderer = GlRenderer::CreateWindowed(1280, 720, &why, false, false);
@@ -58,8 +66,12 @@ void BM_RenderHouse(benchmark::State& state) {
   }
   hand->SetActive(true);
   beam->SetEnabled(true);
-  rt.Frame();
-  renderer->RenderFrame();
+  // A software driver builds a shader variant the first time it meets a new state: a few frames
+  // first, so that the timed ones are the steady state.
+  for (int i = 0; i < 10; ++i) {
+    rt.Frame();
+    renderer->RenderFrame();
+  }
 
   double total = 0, cpu = 0;
   for (auto _ : state) {
@@ -76,8 +88,19 @@ void BM_RenderHouse(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = cpu / frames;
   state.counters["fps"] = 1000.0 / (total / frames);
   ReportFrame(state, *renderer);
-  ReportFeatureCosts(state, *renderer);
+  if (featureCosts) ReportFeatureCosts(state, *renderer);
+}
+
+void BM_RenderHouse(benchmark::State& state) {
+  RenderHouse(state, -1, true);
 }
 BENCHMARK(BM_RenderHouse)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Each level of the settings' drop-down, from Very Low (0) to Ultra (5).
+void BM_RenderHouseLevel(benchmark::State& state) {
+  RenderHouse(state, static_cast<int>(state.range(0)), false);
+  state.SetLabel(QualitySettings::Names()[static_cast<std::size_t>(state.range(0))]);
+}
+BENCHMARK(BM_RenderHouseLevel)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace

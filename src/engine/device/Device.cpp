@@ -24,13 +24,15 @@ struct QualityLevel {
 };
 // Software and phone GPUs pay per pixel: the lower levels shrink the view, drop the shadow maps
 // and the post pass before they drop lights. Ceiling lamps (point lights) cast only from Very
-// High up; the flashlight and the lightning at the windows (spot lights) from Low up.
+// High up. One spot light casts up to High (the flashlight, or the lightning at the windows
+// while no torch is lit): a second shadowed spot costs a software rasteriser a fifth of its
+// frame wherever both reach. From Very High up the lightning casts beside the flashlight.
 //                  scale lights spots size points size taps normal post  tone   vign   grain  pulse
 const QualityLevel kLevels[] = {
     {"Very Low", {0.5f, 4, 0, 0, 0, 0, 1, false, false, false, false, false, false}},
     {"Low", {0.7f, 8, 1, 512, 0, 0, 1, false, true, true, true, false, true}},
     {"Medium", {0.85f, 12, 1, 512, 0, 0, 4, true, true, true, true, true, true}},
-    {"High", {1.0f, 16, 2, 1024, 0, 0, 4, true, true, true, true, true, true}},
+    {"High", {1.0f, 16, 1, 1024, 0, 0, 4, true, true, true, true, true, true}},
     {"Very High", {1.0f, 24, 3, 1024, 2, 256, 8, true, true, true, true, true, true}},
     {"Ultra", {1.0f, 32, 4, 1024, 4, 512, 12, true, true, true, true, true, true}}};
 constexpr int kDefaultLevel = 3;

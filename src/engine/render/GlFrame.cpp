@@ -130,6 +130,18 @@ struct Frustum {
   }
 };
 
+bool ReachesBox(const Vector3& p, float range, const Vector3& lo, const Vector3& hi) {
+  const Vector3 d = p - glm::clamp(p, lo, hi);
+  return glm::dot(d, d) < range * range;
+}
+
+bool ReachesBoxes(const Vector3& p, float range, const StaticBatch& batch) {
+  if (!ReachesBox(p, range, batch.lo, batch.hi)) return false;
+  for (std::size_t i = 0; i + 1 < batch.memberBoxes.size(); i += 2)
+    if (ReachesBox(p, range, batch.memberBoxes[i], batch.memberBoxes[i + 1])) return true;
+  return false;
+}
+
 bool InFace(const Vector3& v, float radius, const Face& face) {
   const float along = glm::dot(v, face.forward) + radius * 1.415f;
   return along > 0 && std::abs(glm::dot(v, face.right)) <= along && std::abs(glm::dot(v, face.up)) <= along;
@@ -215,21 +227,32 @@ void FreeTarget(Target& t) {
 
 // ---- Programs and fixed textures ----------------------------------------------------------------
 
-bool GlRenderer::Impl::InitFrame(std::string& error) {
-  const auto sources = ShaderSources(dialect);
+namespace {
+
+MeshShaderOptions ShaderOptionsOf(const RenderQuality& quality) {
+  return {quality.shadowTaps, quality.pointShadows > 0 && quality.pointShadowSize > 0};
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::BuildMeshPrograms(const MeshShaderOptions& options, std::string& error) {
+  const auto sources = ShaderSources(dialect, options);
   auto find = [&](const char* name) -> const ShaderProgramSource& {
     return *std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.name == name; });
   };
-  meshPrograms[0].id = CompileProgram(find("mesh"), error);
-  meshPrograms[1].id = CompileProgram(find("mesh_shadowed"), error);
-  meshPrograms[2].id = CompileProgram(find("mesh_batched"), error);
-  meshPrograms[3].id = CompileProgram(find("mesh_batched_shadowed"), error);
-  spriteProgram = CompileProgram(find("sprite"), error);
-  overlayProgram = CompileProgram(find("overlay"), error);
-  depthProgram = CompileProgram(find("depth"), error);
-  postProgram = CompileProgram(find("post"), error);
-  if (!error.empty()) return false;
-  for (MeshProgram& mesh : meshPrograms) {
+  const char* names[4] = {"mesh", "mesh_shadowed", "mesh_batched", "mesh_batched_shadowed"};
+  MeshProgram built[4];
+  for (int i = 0; i < 4; ++i) built[i].id = CompileProgram(find(names[i]), error);
+  if (!error.empty()) {
+    for (const MeshProgram& mesh : built) glDeleteProgram(mesh.id);
+    return false;
+  }
+  for (const MeshProgram& mesh : meshPrograms)
+    if (mesh.id) glDeleteProgram(mesh.id);
+  meshOptions = options;
+  for (int i = 0; i < 4; ++i) {
+    MeshProgram& mesh = meshPrograms[i];
+    mesh = built[i];
     auto loc = [&](const char* name) { return glGetUniformLocation(mesh.id, name); };
     mesh.model = loc("uModel");
     mesh.viewProj = loc("uViewProj");
@@ -258,7 +281,6 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
     mesh.pointShadow = loc("uPointShadow");
     mesh.pointParams = loc("uPointParams");
     mesh.atlasTexel = loc("uAtlasTexel");
-    mesh.shadowRadius = loc("uShadowRadius");
     mesh.fogMode = loc("uFogMode");
     mesh.fogColor = loc("uFogColor");
     mesh.fogParams = loc("uFogParams");
@@ -270,6 +292,19 @@ bool GlRenderer::Impl::InitFrame(std::string& error) {
     glUniform1i(mesh.cookies, 2);
     glUniform1i(mesh.shadowAtlas, 3);
   }
+  return true;
+}
+
+bool GlRenderer::Impl::InitFrame(std::string& error) {
+  const auto sources = ShaderSources(dialect);
+  auto find = [&](const char* name) -> const ShaderProgramSource& {
+    return *std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.name == name; });
+  };
+  spriteProgram = CompileProgram(find("sprite"), error);
+  overlayProgram = CompileProgram(find("overlay"), error);
+  depthProgram = CompileProgram(find("depth"), error);
+  postProgram = CompileProgram(find("post"), error);
+  if (!error.empty() || !BuildMeshPrograms(ShaderOptionsOf(QualitySettings::Render()), error)) return false;
   depthMvp = glGetUniformLocation(depthProgram, "uMvp");
 
   floatTargets = epoxy_is_desktop_gl() || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
@@ -383,6 +418,16 @@ int GlRenderer::Impl::CookieTile(const std::string& name) {
 void GlRenderer::Impl::DrawFrame() {
   stats = {};
   const RenderQuality& quality = QualitySettings::Render();
+  if (const MeshShaderOptions wanted = ShaderOptionsOf(quality);
+      wanted != meshOptions && wanted != meshFailed) {
+    // The level's shadow filter and shadow runs are built into the mesh programs; on failure
+    // the old ones stay, and point lights cast no shadow while the programs lack their run.
+    std::string error;
+    if (!BuildMeshPrograms(wanted, error)) {
+      Log("renderer: kept the mesh programs of the last quality level: " + error);
+      meshFailed = wanted;
+    }
+  }
   const bool post = quality.postProcess && !(disabledFeatures & kPostProcess);
   MakeTarget(final, width, height);
   const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
@@ -406,7 +451,8 @@ void GlRenderer::Impl::DrawFrame() {
   // With nothing to blend, the scene's own shader finishes each pixel and the background is
   // finished behind it: no high-range target and no full-screen pass over it. Blending must
   // happen in linear light, so a frame with anything transparent takes the post pass.
-  const bool fold = post && sw == width && sh == height && transparent.empty() && !particles;
+  // A scaled view folds too: it is finished at its own size and then stretched over the window.
+  const bool fold = post && transparent.empty() && !particles;
   const bool hdrPass = post && !fold;
 
   const Color bg = RenderSettings::Current().background;
@@ -427,10 +473,9 @@ void GlRenderer::Impl::DrawFrame() {
   const int encode = fold ? 2 : hdrPass ? 0 : 1;
   if (camera) DrawScene(*camera, quality, encode, *scene, casters, opaque, transparent);
 
-  if (fold) {
-    DrawPost(quality, &bg);
-  } else if (hdrPass) {
-    DrawPost(quality, nullptr);
+  if (fold) DrawPost(quality, &bg, *scene);
+  if (hdrPass) {
+    DrawPost(quality, nullptr, final);
   } else if (scene != &final) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
@@ -533,12 +578,12 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
     const ShadowView* view = nullptr;
     for (const auto& v : views)
       if (v.light == static_cast<int>(i)) view = &v;
-    const float taps = f.light->shadows == LightShadows::Hard ? 1.0f : static_cast<float>(quality.shadowTaps);
-    if (view && view->point && points < kShaderPointShadows) {
+    const float filter = f.light->shadows == LightShadows::Hard ? 0.0f : radius;
+    if (view && view->point && points < kShaderPointShadows && meshOptions.pointShadows) {
       const Vector2 ab = PointDepth(f.range);
       pointShadow[points] = {view->tileX / atlasW, view->tileY / atlasH, 3 * view->size / atlasW,
                              2 * view->size / atlasH};
-      pointParams[points] = {ab.x, ab.y, 3.0f / static_cast<float>(view->size), taps};
+      pointParams[points] = {ab.x, ab.y, 3.0f / static_cast<float>(view->size), filter};
       f.color.w = static_cast<float>(4 + points++);
       continue;
     }
@@ -552,7 +597,7 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
              : Vector4(0);
     const float tanHalf = std::tan(glm::radians(std::clamp(f.light->spotAngle, 1.0f, 170.0f)) * 0.5f);
     const float offset = view ? 3.0f * tanHalf / static_cast<float>(view->size) : 0.0f;
-    projParams[projectors] = {static_cast<float>(cookie), offset, taps, 0};
+    projParams[projectors] = {static_cast<float>(cookie), offset, filter, 0};
     f.color.w = static_cast<float>(projectors++);
   }
 
@@ -586,7 +631,6 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
       glUniform4fv(mesh.pointParams, points, &pointParams[0][0]);
     }
     glUniform2f(mesh.atlasTexel, 1 / atlasW, 1 / atlasH);
-    glUniform1f(mesh.shadowRadius, radius);
   }
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, cookieAtlas);
@@ -613,11 +657,9 @@ void GlRenderer::Impl::DrawScene(const Camera& camera, const RenderQuality& qual
         if (kind != run) continue;
         const bool directional = f.light->type == LightType::Directional;
         if (!directional && glm::distance(Vector3(f.pos), item.centre) >= f.range + item.radius) continue;
-        // A batch's box is much tighter than its sphere: a lamp in the next room stays out.
-        if (!directional && item.batch &&
-            glm::distance(Vector3(f.pos), glm::clamp(Vector3(f.pos), item.batch->lo, item.batch->hi)) >=
-                f.range)
-          continue;
+        // A batch's box is much tighter than its sphere, and its members' boxes tighter still:
+        // a lamp in the next room stays out.
+        if (!directional && item.batch && !ReachesBoxes(Vector3(f.pos), f.range, *item.batch)) continue;
         if (f.light->type == LightType::Spot && !InSpotCone(*f.light, item.centre, item.radius)) continue;
         objPos[reach] = f.pos;
         objDir[reach] = f.dir;
@@ -902,9 +944,9 @@ void GlRenderer::Impl::SetFinish(GLuint program, const RenderQuality& quality) {
   glUniform1f(loc("uFrame"), static_cast<float>(Time::FrameCount() % 997));
 }
 
-void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-  glViewport(0, 0, width, height);
+void GlRenderer::Impl::DrawPost(const RenderQuality& quality, const Color* background, const Target& target) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glViewport(0, 0, target.width, target.height);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(postProgram);

@@ -83,8 +83,8 @@ struct MeshProgram {
         normalMap = -1, cookies = -1, shadowAtlas = -1, surface = -1, axes = -1, ambient = -1, cameraPos = -1,
         lightCount = -1, projectedCount = -1, pointShadowedCount = -1, lightPos = -1, lightDir = -1,
         lightColor = -1, lightCone = -1, projMatrix = -1, projShadow = -1, projParams = -1, pointShadow = -1,
-        pointParams = -1, atlasTexel = -1, shadowRadius = -1, fogMode = -1, fogColor = -1, fogParams = -1,
-        encode = -1, viewport = -1;
+        pointParams = -1, atlasTexel = -1, fogMode = -1, fogColor = -1, fogParams = -1, encode = -1,
+        viewport = -1;
 };
 
 struct GlRenderer::Impl {
@@ -99,6 +99,8 @@ struct GlRenderer::Impl {
   // The mesh program without and with the code of shadows and cookies (see Shaders.cpp), for
   // single objects, then for static batches.
   MeshProgram meshPrograms[4];
+  MeshShaderOptions meshOptions{0, false};  // what is built into them
+  MeshShaderOptions meshFailed{0, false};   // what last failed to build, not tried again
   StaticBatches batches;
   GLuint spriteProgram = 0, overlayProgram = 0, depthProgram = 0, postProgram = 0;
   GLint depthMvp = -1;
@@ -142,6 +144,8 @@ struct GlRenderer::Impl {
 
   // GlFrame.cpp
   bool InitFrame(std::string& error);
+  // The four mesh programs built for a quality level; false and the old ones kept on failure.
+  bool BuildMeshPrograms(const MeshShaderOptions& options, std::string& error);
   void ShutdownFrame();
   void DrawFrame();
   // This frame's opaque and transparent draws (single renderers and static batches).
@@ -162,7 +166,7 @@ struct GlRenderer::Impl {
   void DrawGeometry(const DrawItem& item);
   // The camera's finish: of the high-range scene, or with `background` of that colour behind a
   // scene that finished itself.
-  void DrawPost(const RenderQuality& quality, const Color* background);
+  void DrawPost(const RenderQuality& quality, const Color* background, const Target& target);
   void SetFinish(GLuint program, const RenderQuality& quality);
   void DrawOverlay();
 };

@@ -1,5 +1,6 @@
 #include "engine/render/Shaders.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace engine {
@@ -97,11 +98,10 @@ uniform vec4 uLightColor[MAX_LIGHTS]; // colour times intensity; w: projector sl
 uniform vec2 uLightCone[MAX_LIGHTS];  // cosines of the outer and inner half-angles
 uniform mat4 uProjMatrix[PROJECTORS]; // world to the light's [0, 1] cube (x, y across the cone, z depth)
 uniform vec4 uProjShadow[PROJECTORS]; // the shadow map's rectangle in the atlas (zero size: none)
-uniform vec4 uProjParams[PROJECTORS]; // cookie tile (-1: none), normal offset per metre, taps, radius
+uniform vec4 uProjParams[PROJECTORS]; // cookie tile (-1: none), normal offset per metre, filter radius in texels
 uniform vec4 uPointShadow[POINT_SHADOWS]; // the rectangle of the six 3 x 2 maps in the atlas
-uniform vec4 uPointParams[POINT_SHADOWS]; // depth a, b (depth = a + b / distance), normal offset, taps
+uniform vec4 uPointParams[POINT_SHADOWS]; // depth a, b (depth = a + b / distance), normal offset, filter radius
 uniform vec2 uAtlasTexel;             // one texel of the atlas
-uniform float uShadowRadius;          // filter radius in texels
 uniform int uFogMode;                 // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;              // density, start, end
@@ -115,18 +115,21 @@ const vec2 kDisc[12] = vec2[12](
   vec2(0.451, 0.858), vec2(-0.953, -0.140), vec2(0.820, 0.504), vec2(-0.061, 0.972));
 
 #ifdef SHADOWED
-float ShadowTest(vec2 uv, float depth, vec4 rect, float taps) {
+// SHADOW_TAPS is fixed when the program is built: a software rasteriser unrolls a loop whose
+// count is only known at run time to the longest it could be, and pays for every lookup in it.
+// A hard shadow takes the same taps at radius 0.
+float ShadowTest(vec2 uv, float depth, vec4 rect, float radius) {
   vec2 lo = rect.xy + uAtlasTexel * 1.5;
   vec2 hi = rect.xy + rect.zw - uAtlasTexel * 1.5;
-  if (taps < 1.5) return texture(uShadowAtlas, vec3(clamp(uv, lo, hi), depth));
-  vec2 radius = uAtlasTexel * uShadowRadius;
-  int n = int(taps);
+#if SHADOW_TAPS < 2
+  return texture(uShadowAtlas, vec3(clamp(uv, lo, hi), depth));
+#else
+  vec2 r = uAtlasTexel * radius;
   float lit = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    if (i >= n) break;
-    lit += texture(uShadowAtlas, vec3(clamp(uv + kDisc[i] * radius, lo, hi), depth));
-  }
-  return lit / taps;
+  for (int i = 0; i < SHADOW_TAPS; ++i)
+    lit += texture(uShadowAtlas, vec3(clamp(uv + kDisc[i] * r, lo, hi), depth));
+  return lit * (1.0 / float(SHADOW_TAPS));
+#endif
 }
 
 // How much of a spot light's projector (cookie and shadow) reaches the point.
@@ -146,6 +149,7 @@ float Projector(int s, vec3 toLight, vec3 ng) {
   return f;
 }
 
+#ifdef POINT_SHADOWED
 // A point light's shadow from the one of its six maps that faces the point.
 float PointShadow(int s, vec3 fromLight, vec3 ng) {
   vec4 params = uPointParams[s];
@@ -166,6 +170,7 @@ float PointShadow(int s, vec3 fromLight, vec3 ng) {
   float depth = (params.x + params.y / along) * 0.5 + 0.5;
   return ShadowTest(rect.xy + uv * rect.zw, depth, rect, params.w);
 }
+#endif
 
 #endif
 
@@ -232,11 +237,13 @@ void main() {
     float att = Reach(i, l, toLight) * Projector(int(uLightColor[i].w), toLight, ng);
     AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
   }
+#ifdef POINT_SHADOWED
   for (int i = uProjectedCount; i < uProjectedCount + uPointShadowedCount; ++i) {
     vec3 l, toLight;
     float att = Reach(i, l, toLight) * PointShadow(int(uLightColor[i].w) - 4, -toLight, ng);
     AddLight(i, l, att, n, ng, v, shininess, diffuse, specular);
   }
+#endif
 #endif
   int shadowed = uProjectedCount + uPointShadowedCount;
   for (int i = shadowed; i < uLightCount; ++i) {
@@ -394,7 +401,7 @@ void main() {
 }
 )";
 
-std::string Header(ShaderDialect dialect, bool fragment) {
+std::string Header(ShaderDialect dialect, bool fragment, const MeshShaderOptions& options) {
   std::string out;
   if (dialect == ShaderDialect::Glsl330) {
     out = "#version 330 core\n";
@@ -405,6 +412,9 @@ std::string Header(ShaderDialect dialect, bool fragment) {
   out += "#define MAX_LIGHTS " + std::to_string(kShaderMaxLights) + "\n";
   out += "#define PROJECTORS " + std::to_string(kShaderProjectors) + "\n";
   out += "#define POINT_SHADOWS " + std::to_string(kShaderPointShadows) + "\n";
+  out +=
+      "#define SHADOW_TAPS " + std::to_string(std::clamp(options.shadowTaps, 1, kShaderMaxShadowTaps)) + "\n";
+  if (options.pointShadows) out += "#define POINT_SHADOWED\n";
   return out;
 }
 
@@ -414,8 +424,8 @@ const char* DialectName(ShaderDialect dialect) {
   return dialect == ShaderDialect::Glsl330 ? "GLSL 3.30 core" : "GLSL ES 3.00";
 }
 
-std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect) {
-  const std::string vs = Header(dialect, false), fs = Header(dialect, true);
+std::vector<ShaderProgramSource> ShaderSources(ShaderDialect dialect, const MeshShaderOptions& options) {
+  const std::string vs = Header(dialect, false, options), fs = Header(dialect, true, options);
   auto program = [&](const char* name, const char* vertex, const char* fragment) {
     return ShaderProgramSource{name, vs + vertex, fs + fragment};
   };

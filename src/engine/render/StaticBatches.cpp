@@ -157,7 +157,9 @@ void StaticBatches::Rebuild(StaticBatch& b) {
   std::vector<BatchVertex> vertices;
   std::vector<std::uint32_t> indices;
   Vector3 lo(1e30f), hi(-1e30f);
+  b.memberBoxes.clear();
   for (MeshRenderer* r : b.members) {
+    Vector3 memberLo(1e30f), memberHi(-1e30f);
     const MeshData& mesh = Mesh(r->mesh);
     const Matrix4 model = r->transform.LocalToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -175,10 +177,14 @@ void StaticBatches::Rebuild(StaticBatch& b) {
       out.obj = v.position * scale;
       out.objNormal = v.normal;
       std::copy(std::begin(axes), std::end(axes), out.axes);
-      lo = glm::min(lo, out.position);
-      hi = glm::max(hi, out.position);
+      memberLo = glm::min(memberLo, out.position);
+      memberHi = glm::max(memberHi, out.position);
       vertices.push_back(out);
     }
+    lo = glm::min(lo, memberLo);
+    hi = glm::max(hi, memberHi);
+    b.memberBoxes.push_back(memberLo);
+    b.memberBoxes.push_back(memberHi);
     for (std::uint32_t i : mesh.indices) indices.push_back(first + i);
   }
   b.lo = lo;

@@ -40,6 +40,9 @@ struct StaticBatch {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Vector3 lo{0}, hi{0};  // the bounding box
+  // Each member's own box, low and high corners in turn: a light that reaches none of them
+  // lights no pixel of the batch, however far its whole box stretches.
+  std::vector<Vector3> memberBoxes;
   Vector3 centre{0};     // of the bounding box
   float radius = 0;      // of the sphere around the bounding box
   bool dirty = false;

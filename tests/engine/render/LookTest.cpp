@@ -101,6 +101,13 @@ TEST_F(Look, ABoxBetweenASpotLightAndAWallShadowsTheWallAtTheLevelsThatCastShado
   EXPECT_EQ(renderer->LastFrame().shadowMaps, 0);
   EXPECT_FALSE(renderer->LastFrame().postProcess);
   EXPECT_GT(Around(at.shadowed), Around(at.beside) * 0.8) << "no shadow without shadow maps";
+  // Every level that casts, each with the filter it builds into the shaders (1 to 12 taps).
+  for (int level = 1; level < static_cast<int>(QualitySettings::Names().size()); ++level) {
+    QualitySettings::SetQualityLevel(level);
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->LastFrame().shadowMaps, 1) << QualitySettings::Names()[level];
+    EXPECT_LT(Around(at.shadowed), Around(at.beside) * 0.4) << QualitySettings::Names()[level];
+  }
   QualitySettings::SetQualityLevel(3);
   renderer->RenderFrame();
   EXPECT_LT(Around(at.shadowed), Around(at.beside) * 0.4);
@@ -199,7 +206,30 @@ TEST_F(Look, AFrameWithNothingTransparentLooksAsThePostPassMakesIt) {
   EXPECT_EQ(far, 0) << "the folded finish differs from the post pass";
   EXPECT_GT(folded[(static_cast<std::size_t>(kHeight / 2) * kWidth + 10) * 4 + 2], 40)
       << "the background is drawn";
+
+  // A level that draws the view smaller folds too: finished at its own size, then stretched over
+  // the window. The grain falls on its own pixels there, so the halves are compared on average.
+  auto mean = [&](const std::vector<std::uint8_t>& p, int x0, int x1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = kHeight / 4; y < kHeight; ++y)
+      for (int x = x0; x < x1; ++x, ++n)
+        for (int c = 0; c < 3; ++c) sum += p[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c] / 3.0;
+    return sum / n;
+  };
+  QualitySettings::SetQualityLevel(2);
+  ASSERT_LT(QualitySettings::RenderScale(), 1.0f);
+  const auto scaledFull = pixels();
   glass->gameObject.SetActive(false);
+  const auto scaledFolded = pixels();
+  EXPECT_TRUE(renderer->LastFrame().postProcess);
+  QualitySettings::SetQualityLevel(3);
+  EXPECT_NEAR(mean(scaledFolded, 4, kWidth / 2 - 16), mean(scaledFull, 4, kWidth / 2 - 16), 1.5)
+      << "the background";
+  EXPECT_GT(mean(scaledFolded, 4, kWidth / 2 - 16), 20) << "the background is drawn";
+  EXPECT_NEAR(mean(scaledFolded, kWidth / 2 + 24, kWidth - 4), mean(scaledFull, kWidth / 2 + 24, kWidth - 4),
+              1.5)
+      << "the lit box";
 }
 
 TEST(CameraEffectsTest, APulseRisesFadesAndStartsFreshWithEachRun) {
@@ -266,19 +296,25 @@ TEST(ShaderDialects, EveryProgramCompilesAsGlsl330AndGlslEs300) {
   }
   TempDir dir;
   for (ShaderDialect dialect : {ShaderDialect::Glsl330, ShaderDialect::GlslEs300})
-    for (const auto& program : ShaderSources(dialect)) {
-      for (const auto& [stage, text] :
-           {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
-        const auto file =
-            dir.Write(program.name + (dialect == ShaderDialect::Glsl330 ? "_330." : "_es.") + stage, text);
-        const auto log = dir.Path() / "log.txt";
-        const int code =
-            std::system(("glslangValidator " + file.string() + " > " + log.string() + " 2>&1").c_str());
-        std::ifstream in(log);
-        std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(code, 0) << DialectName(dialect) << " " << program.name << " " << stage << ":\n" << output;
+    for (const MeshShaderOptions options : {MeshShaderOptions{1, false}, MeshShaderOptions{4, false},
+                                            MeshShaderOptions{kShaderMaxShadowTaps, true}})
+      for (const auto& program : ShaderSources(dialect, options)) {
+        const int taps = options.shadowTaps;
+        for (const auto& [stage, text] :
+             {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
+          const auto file = dir.Write(program.name + "_" + std::to_string(taps) +
+                                          (dialect == ShaderDialect::Glsl330 ? "_330." : "_es.") + stage,
+                                      text);
+          const auto log = dir.Path() / "log.txt";
+          const int code =
+              std::system(("glslangValidator " + file.string() + " > " + log.string() + " 2>&1").c_str());
+          std::ifstream in(log);
+          std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          EXPECT_EQ(code, 0) << DialectName(dialect) << " " << program.name << " (" << taps << " taps) "
+                             << stage << ":\n"
+                             << output;
+        }
       }
-    }
 }
 
 }  // namespace
