@@ -50,7 +50,8 @@ TEST(TypedReferences, AHouseCopyPointingTheHeroAtTheWrongObjectIsRefused) {
     const auto copy = dir.Write("HouseCopy.json", house.dump(1));
     std::string out;
     EXPECT_EQ(RunProgram("--validate " + copy.string(), &out), 1) << c.field << "\n" << out;
-    const std::string expected = copy.string() + ": " + path + "/" + c.field + ": \"" + c.target +
+    // The file is named as seen from where the program runs, so only its name is fixed.
+    const std::string expected = copy.filename().string() + ": " + path + "/" + c.field + ": \"" + c.target +
                                  "\" has no " + c.missing + " component";
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
   }
